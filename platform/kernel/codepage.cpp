@@ -1,0 +1,192 @@
+#include "platform/kernel/codepage.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "win/text.h"
+
+namespace win::cp932 {
+
+namespace {
+
+// One table for both directions, built once through iconv so that every mapping
+// (0x5C, the wave dash, the NEC and IBM extensions) is exactly iconv's CP932.
+struct Tables {
+    std::vector<char32_t> to_unicode = std::vector<char32_t>(0x10000, 0);
+    std::unordered_map<char32_t, unsigned> from_unicode;
+};
+
+char32_t ConvertOne(iconv_t cd, const unsigned char* bytes, size_t n) {
+    char in[2];
+    std::memcpy(in, bytes, n);
+    char out[8];
+    char* inp = in;
+    char* outp = out;
+    size_t inleft = n;
+    size_t outleft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0 ||
+        outleft != 4) {
+        return 0;
+    }
+    unsigned char* u = reinterpret_cast<unsigned char*>(out);
+    return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (u[3] << 24));
+}
+
+const Tables& GetTables() {
+    static Tables tables;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        iconv_t cd = iconv_open("UTF-32LE", "CP932");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return;
+        for (unsigned c = 0; c < 0x100; ++c) {
+            if (IsLeadByte(static_cast<unsigned char>(c))) continue;
+            unsigned char b = static_cast<unsigned char>(c);
+            tables.to_unicode[c] = c == 0 ? 0 : ConvertOne(cd, &b, 1);
+        }
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                unsigned char b[2] = {static_cast<unsigned char>(lead),
+                                      static_cast<unsigned char>(trail)};
+                tables.to_unicode[(lead << 8) | trail] = ConvertOne(cd, b, 2);
+            }
+        }
+        iconv_close(cd);
+        // The first code of each code point wins, as iconv's own reverse mapping does
+        // for the duplicated NEC and IBM rows.
+        for (unsigned code = 1; code < 0x10000; ++code) {
+            char32_t cp = tables.to_unicode[code];
+            if (cp != 0) tables.from_unicode.emplace(cp, code);
+        }
+    });
+    return tables;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one UTF-8 sequence at s[i]; an invalid one yields U+FFFD and one byte.
+char32_t NextUtf8(std::string_view s, size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+        ++i;
+        return extra == 0 ? c : 0xFFFD;
+    }
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char t = static_cast<unsigned char>(s[i + k]);
+        if ((t & 0xC0) != 0x80) {
+            ++i;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    i += extra + 1;
+    return cp;
+}
+
+}  // namespace
+
+char32_t ToUnicode(unsigned code) {
+    return code < 0x10000 ? GetTables().to_unicode[code] : 0;
+}
+
+unsigned FromUnicode(char32_t cp) {
+    if (cp == 0) return 0;
+    const auto& map = GetTables().from_unicode;
+    auto it = map.find(cp);
+    return it == map.end() ? 0 : it->second;
+}
+
+std::string ToUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned code = c;
+        if (IsLeadByte(c) && i + 1 < text.size()) {
+            code = (c << 8) | static_cast<unsigned char>(text[i + 1]);
+            i += 2;
+        } else {
+            i += 1;
+        }
+        char32_t cp = c == 0 ? 0 : ToUnicode(code);
+        if (cp == 0 && c != 0) cp = 0xFFFD;
+        AppendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string FromUtf8(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t cp = NextUtf8(utf8, i);
+        unsigned code = cp < 0x80 ? static_cast<unsigned>(cp) : FromUnicode(cp);
+        if (code == 0 && cp != 0) code = '?';
+        if (code > 0xFF) out += static_cast<char>(code >> 8);
+        out += static_cast<char>(code & 0xFF);
+    }
+    return out;
+}
+
+bool IsValid(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (IsLeadByte(c)) {
+            if (i + 1 >= text.size()) return false;
+            if (ToUnicode((c << 8) | static_cast<unsigned char>(text[i + 1])) == 0) return false;
+            i += 2;
+        } else {
+            if (c != 0 && ToUnicode(c) == 0) return false;
+            i += 1;
+        }
+    }
+    return true;
+}
+
+}  // namespace win::cp932
+
+BOOL IsDBCSLeadByte(BYTE c) {
+    return win::cp932::IsLeadByte(c) ? TRUE : FALSE;
+}
+
+LPSTR AnsiNext(LPCSTR p) {
+    if (*p == 0) return const_cast<LPSTR>(p);
+    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != 0) return const_cast<LPSTR>(p + 2);
+    return const_cast<LPSTR>(p + 1);
+}
+
+LPSTR AnsiPrev(LPCSTR start, LPCSTR p) {
+    if (p <= start) return const_cast<LPSTR>(start);
+    // Walk forward from the start: a trail byte can look like a lead byte, so only
+    // a walk from a known character boundary tells where the previous one begins.
+    LPCSTR q = start;
+    for (;;) {
+        LPCSTR next = AnsiNext(q);
+        if (next >= p || next == q) return const_cast<LPSTR>(q);
+        q = next;
+    }
+}
