@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace win::dos {
 
@@ -23,5 +24,46 @@ std::optional<std::string> ResolveDosPath(std::string_view dos_path, Resolve mod
 // The full, normalised DOS path ("C:\DIR\FILE.EXT") of a DOS path, without looking at
 // the host. Empty when the drive letter is not a letter.
 std::optional<std::string> FullDosPath(std::string_view dos_path);
+
+}  // namespace win::dos
+
+namespace win::dos {
+
+// DOS errors as the services report them.
+inline constexpr int kErrorFileNotFound = 2;
+inline constexpr int kErrorPathNotFound = 3;
+inline constexpr int kErrorTooManyOpenFiles = 4;
+inline constexpr int kErrorAccessDenied = 5;
+inline constexpr int kErrorInvalidHandle = 6;
+inline constexpr int kErrorInvalidAccess = 12;
+inline constexpr int kErrorInvalidDrive = 15;
+inline constexpr int kErrorCurrentDirectory = 16;
+inline constexpr int kErrorNotSameDevice = 17;
+inline constexpr int kErrorNoMoreFiles = 18;
+inline constexpr int kErrorFileExists = 80;
+
+// A DOS path taken apart: drive (0 is A:) and names below the root, "." and ".."
+// applied (never above the root), a name's final dots dropped ("README." is README),
+// the spelling kept. Empty when the drive letter is not a letter.
+struct DosPathParts {
+    int drive = 0;
+    std::vector<std::string> names;
+};
+std::optional<DosPathParts> SplitFullDosPath(std::string_view dos_path);
+
+struct ResolvedPath {
+    std::string host;  // the host path (UTF-8)
+    int drive = 0;
+    bool read_only = false;  // the drive is mounted read-only
+    bool exists = false;     // false only for the new last name of Resolve::kCreate
+    bool directory = false;
+};
+// ResolveDosPath with what the file services need to know; error (when not null) gets
+// the DOS error of a failure: 2 file not found, 3 path not found, 15 invalid drive.
+std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mode,
+                                           int* error = nullptr);
+
+// True when the path's drive is mounted read-only (so nothing there may be written).
+bool IsReadOnlyDosPath(std::string_view dos_path);
 
 }  // namespace win::dos

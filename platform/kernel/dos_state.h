@@ -1,0 +1,10 @@
+// How the parts of the DOS services start and reset together (see drives.h).
+#pragma once
+
+namespace win::dos {
+
+// The session's environment as a DOS session starts it (PATH, TEMP, windir).
+void StartEnvironment();
+void ResetEnvironment();
+
+}  // namespace win::dos

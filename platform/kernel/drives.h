@@ -1,0 +1,64 @@
+// The drive table: which host folder each DOS drive letter stands for, each drive's
+// current directory, the current drive, and the program's directory. Set up on first
+// use: C: is the per-user folder $XDG_DATA_HOME/mirevo/ (WINDOWS\, WINDOWS\SYSTEM\,
+// WINDOWS\TEMP\ and WINDOWS\WIN.INI made on first run) and the host's working folder
+// becomes the start drive and directory.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win::dos {
+
+struct Drive {
+    std::string root;  // real host path of the folder, without a final "/"; empty: none
+    bool read_only = false;
+    std::vector<std::string> directory;  // current directory, one DOS name per level
+
+    bool Mounted() const { return !root.empty(); }
+};
+
+// Drive numbers count from 0 for A:. Each call of a DOS service sets the table up first.
+Drive* GetDrive(int drive);
+int CurrentDrive();
+void SetCurrentDrive(int drive);
+
+// Mounts a host folder (made absolute and real, symlinks resolved) as a drive, replacing
+// what the letter stood for. False when the letter is not A-Z or the folder is missing.
+bool Mount(char letter, std::string_view host_dir, bool read_only = false);
+void Unmount(char letter);
+// Mounts a folder as the next free letter from D: on; 0 when none is free.
+char MountNextFree(std::string_view host_dir, bool read_only = false);
+
+struct MountSpec {
+    char letter;  // upper case
+    std::string host_dir;
+    bool read_only;
+};
+// "X:=DIR" or "X:=DIR:ro", as the --mount option writes it; empty when malformed.
+std::optional<MountSpec> ParseMount(std::string_view spec);
+
+// The program's own folder, mounted read-only as Z:, which becomes the program's
+// directory for the file search of OpenFile.
+bool MountProgramDirectory(std::string_view host_dir);
+// "Z:\" once mounted; empty before.
+std::string ProgramDirectory();
+
+// The DOS path (code page 932) of a host path; a folder outside every mount is mounted
+// as the next free letter first (the path's folder, or the path itself if it is one).
+// Names that are not 8.3 come out as their short aliases. Empty when no letter is free.
+std::optional<std::string> HostToDosPath(std::string_view host_path);
+
+// The session's environment ("NAME=VALUE", code page 932). A null value removes it.
+void SetSessionVariable(std::string_view name, const char* value);
+
+// Forgets drives, open files, searches and the environment; the next DOS service sets
+// everything up again from the host's environment and working folder (tests use this).
+void ResetDosState();
+
+// True when the host path lies inside root (a real path without a final "/").
+bool IsInsideRoot(std::string_view root, std::string_view host_path);
+
+}  // namespace win::dos

@@ -1,0 +1,40 @@
+// A fresh DOS world for one test: a temporary folder holding the user's data folder
+// (so drive C: is new) and a working folder (the start drive, D:), the kernel's DOS
+// state reset before and after, everything removed at the end.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+class KernelSandbox {
+  public:
+    KernelSandbox();
+    ~KernelSandbox();
+    KernelSandbox(const KernelSandbox&) = delete;
+    KernelSandbox& operator=(const KernelSandbox&) = delete;
+
+    // Host folders (absolute, real paths).
+    const std::string& Root() const { return root_; }      // holds the two below
+    const std::string& DataHome() const { return data_; }  // $XDG_DATA_HOME
+    const std::string& Work() const { return work_; }      // the start drive's folder
+    std::string DriveC() const { return data_ + "/mirevo"; }
+
+    // Host helpers for setting up a case; a relative path is taken from Root().
+    std::string HostPath(std::string_view path) const;
+    void MakeDir(std::string_view path) const;
+    void WriteFile(std::string_view path, std::string_view content) const;
+    std::string ReadFile(std::string_view path) const;  // empty when missing
+    bool Exists(std::string_view path) const;
+
+  private:
+    std::string root_;
+    std::string data_;
+    std::string work_;
+    std::string old_cwd_;
+    std::string old_data_home_;
+    bool had_data_home_ = false;
+};
+
+}  // namespace test

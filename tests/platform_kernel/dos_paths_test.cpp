@@ -1,0 +1,217 @@
+#include "platform/kernel/dos_paths.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/kernel/drives.h"
+#include "tests/common/kernel_sandbox.h"
+
+namespace {
+
+using win::dos::Resolve;
+using win::dos::ResolveDosPath;
+
+class DosPaths : public ::testing::Test {
+  protected:
+    test::KernelSandbox sandbox_;
+};
+
+TEST_F(DosPaths, FirstRunMakesDriveCAndStartsInTheWorkingFolder) {
+    EXPECT_EQ(win::dos::CurrentDrive(), 3);  // D: is the working folder, C: the user's
+    EXPECT_TRUE(sandbox_.Exists("data/mirevo/WINDOWS/SYSTEM"));
+    EXPECT_TRUE(sandbox_.Exists("data/mirevo/WINDOWS/TEMP"));
+    EXPECT_EQ(sandbox_.ReadFile("data/mirevo/WINDOWS/WIN.INI"), "[windows]\r\n");
+    EXPECT_EQ(ResolveDosPath("C:\\windows\\win.ini", Resolve::kExisting),
+              sandbox_.DriveC() + "/WINDOWS/WIN.INI");
+    EXPECT_EQ(ResolveDosPath("pic.bmp", Resolve::kCreate), sandbox_.Work() + "/pic.bmp");
+}
+
+TEST_F(DosPaths, AWorkingFolderInsideDriveCStartsThere) {
+    sandbox_.MakeDir("data/mirevo/Games/Show");
+    ASSERT_EQ(chdir(sandbox_.HostPath("data/mirevo/Games/Show").c_str()), 0);
+    win::dos::ResetDosState();
+    EXPECT_EQ(win::dos::CurrentDrive(), 2);
+    EXPECT_EQ(win::dos::FullDosPath("a.bac"), "C:\\GAMES\\SHOW\\A.BAC");
+}
+
+TEST_F(DosPaths, FullPathsAreNormalised) {
+    sandbox_.MakeDir("work/Sub");
+    win::dos::GetDrive(3)->directory = {"SUB"};
+    struct Case {
+        const char* in;
+        const char* full;  // null: no full path
+    } cases[] = {
+        {"c:\\windows\\win.ini", "C:\\WINDOWS\\WIN.INI"},
+        {"C:/windows/./system/../win.ini", "C:\\WINDOWS\\WIN.INI"},
+        {"c:\\..\\..\\..\\etc", "C:\\ETC"},  // never above the root
+        {"c:\\windows\\\\\\win.ini\\", "C:\\WINDOWS\\WIN.INI"},
+        {"readme.", "D:\\SUB\\README"},  // a final dot means no extension
+        {"..\\x.bmp", "D:\\X.BMP"},
+        {"\\x.bmp", "D:\\X.BMP"},
+        {"d:x.bmp", "D:\\SUB\\X.BMP"},  // a drive without "\" is its current directory
+        {"", "D:\\SUB"},
+        {"e:", "E:\\"},
+        {"\x95\x5C\x8E\xA6.bmp", "D:\\SUB\\\x95\x5C\x8E\xA6.BMP"},  // 表示: trail byte 0x5C
+        {"\x82\x61.txt", "D:\\SUB\\\x82\x61.TXT"},  // Ｂ: its trail byte "a" keeps its case
+        {"1:\\x", nullptr},
+        {"\x82\x61:\\x", "D:\\SUB\\\x82\x61:\\X"},  // no drive: a name (that no host has)
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> full = win::dos::FullDosPath(c.in);
+        if (c.full) {
+            EXPECT_EQ(full, c.full) << c.in;
+        } else {
+            EXPECT_FALSE(full) << c.in;
+        }
+    }
+}
+
+TEST_F(DosPaths, NamesAreFoundWithoutRegardToCaseAndInBothEncodings) {
+    sandbox_.WriteFile("work/Pics/MyPic.Bmp", "x");
+    sandbox_.WriteFile("work/表示.bmp", "x");                  // UTF-8 on the host
+    sandbox_.WriteFile("work/\x83\x5C\x83\x74\x83\x67", "x");  // ソフト as raw bytes
+    sandbox_.WriteFile("work/Data/\xE3\x83\x87\xE3\x83\xBC\xE3\x82\xBF.txt", "x");  // データ
+    struct Case {
+        const char* dos;
+        const char* host;  // relative to the sandbox; null: not found
+    } cases[] = {
+        {"D:\\PICS\\MYPIC.BMP", "work/Pics/MyPic.Bmp"},
+        {"d:\\pics\\mypic.bmp", "work/Pics/MyPic.Bmp"},
+        {"PICS\\..\\PICS\\MyPic.bmp", "work/Pics/MyPic.Bmp"},
+        {"\x95\x5C\x8E\xA6.BMP", "work/表示.bmp"},  // 0x5C here is no separator
+        {"\x83\x5C\x83\x74\x83\x67", "work/\x83\x5C\x83\x74\x83\x67"},
+        {"data\\\x83\x66\x81\x5B\x83\x5E.TXT", "work/Data/データ.txt"},
+        {"PICS\\MYPIC.BMP\\X", nullptr},
+        {"PICS\\*.BMP", nullptr},
+        {"Q:\\MYPIC.BMP", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string> host = ResolveDosPath(c.dos, Resolve::kExisting);
+        if (c.host) {
+            EXPECT_EQ(host, sandbox_.HostPath(c.host)) << c.dos;
+        } else {
+            EXPECT_FALSE(host) << c.dos << " -> " << host.value_or("");
+        }
+    }
+}
+
+TEST_F(DosPaths, NothingLeavesAMount) {
+    sandbox_.WriteFile("secret.txt", "x");
+    sandbox_.WriteFile("work/inside.txt", "x");
+    sandbox_.MakeDir("outside");
+    ASSERT_EQ(symlink(sandbox_.HostPath("secret.txt").c_str(),
+                      sandbox_.HostPath("work/secret.txt").c_str()),
+              0);
+    ASSERT_EQ(symlink(sandbox_.HostPath("outside").c_str(), sandbox_.HostPath("work/out").c_str()),
+              0);
+    ASSERT_EQ(symlink("inside.txt", sandbox_.HostPath("work/alias.txt").c_str()), 0);
+    ASSERT_EQ(symlink("missing", sandbox_.HostPath("work/dangling").c_str()), 0);
+    struct Case {
+        const char* dos;
+        Resolve mode;
+        bool found;
+    } cases[] = {
+        {"D:\\..\\secret.txt", Resolve::kExisting, false},
+        {"..\\..\\work\\inside.txt", Resolve::kExisting, false},  // D:\WORK\INSIDE.TXT
+        {"D:\\..\\..\\inside.txt", Resolve::kExisting, true},
+        {"secret.txt", Resolve::kExisting, false},  // a symlink to outside
+        {"secret.txt", Resolve::kCreate, false},
+        {"out\\new.txt", Resolve::kCreate, false},  // a symlinked folder to outside
+        {"dangling", Resolve::kCreate, false},
+        {"alias.txt", Resolve::kExisting, true},  // a symlink that stays inside
+        {"D:\\", Resolve::kExisting, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveDosPath(c.dos, c.mode).has_value(), c.found) << c.dos;
+    }
+    // A mount of "/" is allowed and still holds only what lies below it.
+    ASSERT_TRUE(win::dos::Mount('R', "/"));
+    EXPECT_EQ(ResolveDosPath("R:\\..\\", Resolve::kExisting), "/");
+}
+
+TEST_F(DosPaths, LongHostNamesGetStableShortAliases) {
+    sandbox_.WriteFile("work/Long File Name.txt", "1");
+    sandbox_.WriteFile("work/longfile2.text", "2");
+    sandbox_.WriteFile("work/longfi~1.txt", "3");  // an 8.3 name that looks like an alias
+    sandbox_.WriteFile("work/a.b.c", "4");
+    sandbox_.WriteFile("work/.hidden", "5");
+    sandbox_.WriteFile("work/日本語のとても長い名前.txt", "6");
+    struct Case {
+        const char* alias;
+        const char* host;
+    } cases[] = {
+        {"LONGFI~2.TXT", "work/Long File Name.txt"},
+        {"LONGFI~1.TEX", "work/longfile2.text"},
+        {"LONGFI~1.TXT", "work/longfi~1.txt"},
+        {"AB~1.C", "work/a.b.c"},
+        {"HIDDEN~1", "work/.hidden"},
+        {"\x93\xFA\x96\x7B\x8C\xEA~1.TXT", "work/日本語のとても長い名前.txt"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(ResolveDosPath(c.alias, Resolve::kExisting), sandbox_.HostPath(c.host))
+                << c.alias;
+            EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath(c.host)),
+                      std::string("D:\\") + c.alias)
+                << c.host;
+        }
+        // A new name that sorts after the others leaves their aliases as they were.
+        sandbox_.WriteFile("work/zzz long name.txt", "7");
+    }
+    // The long names themselves still open the files.
+    EXPECT_EQ(ResolveDosPath("long file name.TXT", Resolve::kExisting),
+              sandbox_.HostPath("work/Long File Name.txt"));
+}
+
+TEST_F(DosPaths, HostPathsOutsideEveryMountAreMountedAsTheNextLetter) {
+    sandbox_.WriteFile("elsewhere/Pic One.bmp", "x");
+    sandbox_.WriteFile("elsewhere/two.bmp", "x");
+    sandbox_.WriteFile("work/sub/three.bmp", "x");
+    EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("work/sub/three.bmp")),
+              "D:\\SUB\\THREE.BMP");
+    EXPECT_EQ(win::dos::HostToDosPath("sub/three.bmp"), "D:\\SUB\\THREE.BMP");
+    EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("elsewhere/Pic One.bmp")),
+              "E:\\PICONE~1.BMP");
+    EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("elsewhere/two.bmp")), "E:\\TWO.BMP");
+    EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("data/mirevo/WINDOWS/WIN.INI")),
+              "C:\\WINDOWS\\WIN.INI");
+    EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("elsewhere/new.bmp")), "E:\\NEW.BMP");
+    EXPECT_EQ(ResolveDosPath("E:\\TWO.BMP", Resolve::kExisting),
+              sandbox_.HostPath("elsewhere/two.bmp"));
+    sandbox_.MakeDir("folder");
+    EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("folder")), "F:\\");
+}
+
+TEST_F(DosPaths, MountOptionsParse) {
+    struct Case {
+        const char* spec;
+        bool ok;
+        char letter;
+        const char* dir;
+        bool read_only;
+    } cases[] = {
+        {"x:=/media/cd", true, 'X', "/media/cd", false},
+        {"X:=/media/cd:ro", true, 'X', "/media/cd", true},
+        {"e:=rel/dir", true, 'E', "rel/dir", false},
+        {"E:=/a:b", true, 'E', "/a:b", false},
+        {"E:=:ro", true, 'E', ":ro", false},  // a folder named ":ro", not an empty one
+        {"E:=", false, 0, "", false},
+        {"E=/x", false, 0, "", false},
+        {"1:=/x", false, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        std::optional<win::dos::MountSpec> spec = win::dos::ParseMount(c.spec);
+        ASSERT_EQ(spec.has_value(), c.ok) << c.spec;
+        if (!spec) continue;
+        EXPECT_EQ(spec->letter, c.letter) << c.spec;
+        EXPECT_EQ(spec->host_dir, c.dir) << c.spec;
+        EXPECT_EQ(spec->read_only, c.read_only) << c.spec;
+    }
+    EXPECT_FALSE(win::dos::Mount('E', sandbox_.HostPath("no such folder")));
+    sandbox_.MakeDir("cd");
+    ASSERT_TRUE(win::dos::Mount('e', sandbox_.HostPath("cd"), true));
+    EXPECT_TRUE(win::dos::IsReadOnlyDosPath("E:\\X"));
+    EXPECT_FALSE(win::dos::IsReadOnlyDosPath("D:\\X"));
+}
+
+}  // namespace
