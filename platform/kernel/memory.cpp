@@ -95,6 +95,11 @@ HGLOBAL AllocResourceBlock(const void* data, DWORD size) {
     return h;
 }
 
+bool IsResourceBlock(HGLOBAL block) {
+    const Block* b = State().blocks.Get(block);
+    return b && b->resource;
+}
+
 void ResetGlobalMemory() {
     GlobalMemory& m = State();
     m.blocks.Clear();

@@ -30,6 +30,8 @@ int LockCount(HGLOBAL block);
 // A moveable block holding a copy of data that the test settings do not touch:
 // resources live in the program's image, not in the heap that tests starve.
 HGLOBAL AllocResourceBlock(const void* data, DWORD size);
+// True for a live block that AllocResourceBlock made.
+bool IsResourceBlock(HGLOBAL block);
 
 // Frees every block and resets the faults (between tests).
 void ResetGlobalMemory();
