@@ -8,8 +8,8 @@
 #include "platform/kernel/module_objects.h"
 #include "platform/kernel/resource_directory.h"
 #include "platform/kernel/tasks.h"
+#include "platform/kernel/text_compare.h"
 #include "win/resources.h"
-#include "win/text.h"
 
 namespace win::res {
 
@@ -56,12 +56,6 @@ bool IsProgramModule(HINSTANCE instance) {
            (instance == tasks::ProgramInstance() || instance == tasks::ProgramModule());
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return upper(x) == upper(y); });
-}
-
 // A name or type as asked for: a number (MAKEINTRESOURCE or "#12") or a name.
 struct Key {
     WORD id = 0;
@@ -84,7 +78,7 @@ Key KeyOf(LPCSTR name) {
 
 bool Matches(Key key, WORD id, const char* name) {
     if (key.id != 0) return name == nullptr && id == key.id;
-    return name != nullptr && EqualNoCase(key.name, name);
+    return name != nullptr && text::EqualNoCase(key.name, name);
 }
 
 const Entry* Find(Key name, Key type) {
@@ -142,15 +136,16 @@ int CopyString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     }
     if (p >= end) return 0;
     std::size_t length = std::min<std::size_t>(*p, end - p - 1);
-    const char* text = reinterpret_cast<const char*>(p + 1);
+    const char* bytes = reinterpret_cast<const char*>(p + 1);
     // The longest whole-character prefix that fits.
+    std::string_view string(bytes, length);
     std::size_t count = 0;
     while (count < length) {
-        std::size_t step = IsDBCSLeadByte(static_cast<BYTE>(text[count])) ? 2 : 1;
-        if (count + step > length || count + step > static_cast<std::size_t>(size - 1)) break;
+        std::size_t step = text::CharSize(string, count);
+        if (count + step > static_cast<std::size_t>(size - 1)) break;
         count += step;
     }
-    std::memcpy(buffer, text, count);
+    std::memcpy(buffer, bytes, count);
     buffer[count] = 0;
     return static_cast<int>(count);
 }

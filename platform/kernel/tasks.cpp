@@ -108,16 +108,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char* p = out.data(); *p;) {
-        char* next = AnsiNext(p);
-        if (next == p + 1 && *p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
-        p = next;
-    }
-    return out;
-}
-
 // The command line split into its first word and the rest (leading blanks skipped).
 std::pair<std::string_view, std::string_view> SplitCommandLine(std::string_view line) {
     size_t start = 0;
@@ -266,7 +256,8 @@ std::string ProgramKey(std::string_view command_line) {
     for (const char* p = word.c_str(); *p; p = AnsiNext(p)) {
         if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
     }
-    std::string key = UpperAscii(name);
+    std::string key = name;
+    AnsiUpper(key.data());
     if (key.empty()) return key;
     if (key.find('.') == std::string::npos) key += ".EXE";
     return key;
