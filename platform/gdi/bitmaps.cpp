@@ -1,0 +1,482 @@
+// Device bitmaps and their conversion from and to device-independent bitmaps.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/gdi/state.h"
+
+namespace win::gdi {
+
+namespace {
+
+// Larger bitmaps are refused rather than risk running out of memory.
+constexpr long long kMaxPixels = 64ll * 1024 * 1024;
+constexpr int kMaxSide = 32767;
+
+bool SizeAllowed(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
+           width * height <= kMaxPixels;
+}
+
+HBITMAP AddBitmap(int width, int height) {
+    if (!SizeAllowed(width, height)) return 0;
+    BitmapObject b;
+    if (!b.pixels.Resize(width, height)) return 0;
+    auto object = std::make_unique<GdiObject>();
+    object->body = std::move(b);
+    return State().objects.Add(std::move(object));
+}
+
+std::size_t DibStride(long long width, int bits) {
+    return static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+}
+
+// A DIB's layout, read from its header and colour table.
+struct DibLayout {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    DWORD compression = BI_RGB;
+    std::size_t stride = 0;
+    std::size_t available = 0;  // bytes of the pixel block that may be read
+    // Colours of the indices 0 .. 255, blue-green-red; those beyond the table are black.
+    std::array<std::array<std::uint8_t, 3>, 256> table{};
+};
+
+bool ReadLayout(const BITMAPINFO* info, UINT usage, const DcObject* dc, DibLayout* out) {
+    if (!info) return false;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    const std::uint8_t* colours;
+    long long width, height;
+    bool core = h.biSize == sizeof(BITMAPCOREHEADER);
+    std::size_t entry_size = core ? 3 : 4;
+    DWORD used = 0;
+    if (core) {
+        const auto* c = reinterpret_cast<const BITMAPCOREHEADER*>(info);
+        width = c->bcWidth;
+        height = c->bcHeight;
+        out->bits = c->bcBitCount;
+        out->compression = BI_RGB;
+        colours = reinterpret_cast<const std::uint8_t*>(info) + sizeof(BITMAPCOREHEADER);
+    } else if (h.biSize >= sizeof(BITMAPINFOHEADER)) {
+        width = h.biWidth;
+        height = h.biHeight;
+        out->bits = h.biBitCount;
+        out->compression = h.biCompression;
+        used = h.biClrUsed;
+        colours = reinterpret_cast<const std::uint8_t*>(info) + h.biSize;
+    } else {
+        return false;
+    }
+    switch (out->bits) {
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            break;
+        default:
+            return false;
+    }
+    bool rle_ok = (out->compression == BI_RLE8 && out->bits == 8) ||
+                  (out->compression == BI_RLE4 && out->bits == 4);
+    if (out->compression != BI_RGB && !rle_ok) return false;
+    if (!SizeAllowed(width, height)) return false;
+    out->width = static_cast<int>(width);
+    out->height = static_cast<int>(height);
+    out->stride = DibStride(width, out->bits);
+    std::size_t plain = out->stride * static_cast<std::size_t>(height);
+    out->available = !core && h.biSizeImage != 0 ? h.biSizeImage : plain;
+    if (out->bits <= 8) {
+        std::size_t full = std::size_t{1} << out->bits;
+        std::size_t count = used == 0 ? full : std::min<std::size_t>(used, full);
+        const PaletteObject* palette = dc ? GetSelected<PaletteObject>(dc->state.palette) : nullptr;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto& entry = out->table[i];
+            if (usage == DIB_PAL_COLORS) {
+                WORD index;
+                std::memcpy(&index, colours + i * 2, 2);
+                PALETTEENTRY e{0, 0, 0, 0};
+                if (palette && index < palette->entries.size()) e = palette->entries[index];
+                entry = {e.peBlue, e.peGreen, e.peRed};
+            } else {
+                const std::uint8_t* q = colours + i * entry_size;
+                entry = {q[0], q[1], q[2]};
+            }
+        }
+    }
+    return true;
+}
+
+// Unpacks a run-length coded DIB into one index per pixel, rows from the bottom; reads
+// no further than the available bytes and writes nothing outside the bitmap.
+void DecodeRle(const DibLayout& dib, const std::uint8_t* bits, std::vector<std::uint8_t>* out) {
+    out->assign(static_cast<std::size_t>(dib.width) * dib.height, 0);
+    bool four = dib.compression == BI_RLE4;
+    std::size_t pos = 0, n = dib.available;
+    long long x = 0, y = 0;
+    auto put = [&](std::uint8_t v) {
+        if (x < dib.width && y < dib.height) {
+            (*out)[static_cast<std::size_t>(y) * dib.width + static_cast<std::size_t>(x)] = v;
+        }
+        ++x;
+    };
+    while (pos + 1 < n && y < dib.height) {
+        std::uint8_t count = bits[pos], value = bits[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) {
+                put(four ? ((i & 1) ? (value & 0x0F) : (value >> 4)) : value);
+            }
+            continue;
+        }
+        if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (pos + 1 >= n) break;
+            x += bits[pos];
+            y += bits[pos + 1];
+            pos += 2;
+        } else {
+            std::size_t bytes = four ? (value + 1) / 2 : value;
+            if (pos + bytes > n) break;
+            for (int i = 0; i < value; ++i) {
+                std::uint8_t b = bits[pos + (four ? i / 2 : i)];
+                put(four ? ((i & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            }
+            pos += (bytes + 1) & ~std::size_t{1};
+        }
+    }
+}
+
+// Writes DIB rows [first, first + count) (counted from the bottom; bits holds row
+// `first` first) into the surface, bottoms aligned.
+void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int count, Surface* s) {
+    std::vector<std::uint8_t> rle;
+    if (dib.compression != BI_RGB) DecodeRle(dib, bits, &rle);
+    int width = std::min(dib.width, s->width());
+    for (int k = 0; k < count; ++k) {
+        int r = first + k;
+        int y = s->height() - 1 - r;
+        if (y < 0 || y >= s->height()) continue;
+        std::uint8_t* d = s->Row(y);
+        if (dib.compression != BI_RGB) {
+            const std::uint8_t* idx = rle.data() + static_cast<std::size_t>(r) * dib.width;
+            for (int x = 0; x < width; ++x) std::memcpy(d + x * 3, dib.table[idx[x]].data(), 3);
+            continue;
+        }
+        std::size_t offset = static_cast<std::size_t>(k) * dib.stride;
+        if (offset >= dib.available) {
+            std::memset(d, 0, static_cast<std::size_t>(width) * 3);
+            continue;
+        }
+        const std::uint8_t* src = bits + offset;
+        // Pixels past the end of the block stay black.
+        std::size_t have = std::min(dib.stride, dib.available - offset);
+        int n = static_cast<int>(std::min<std::size_t>(width, have * 8 / dib.bits));
+        switch (dib.bits) {
+            case 24:
+                std::memcpy(d, src, static_cast<std::size_t>(n) * 3);
+                break;
+            case 32:
+                for (int x = 0; x < n; ++x) std::memcpy(d + x * 3, src + x * 4, 3);
+                break;
+            case 16:
+                for (int x = 0; x < n; ++x) {
+                    unsigned v = src[x * 2] | (src[x * 2 + 1] << 8);
+                    unsigned r5 = (v >> 10) & 31, g5 = (v >> 5) & 31, b5 = v & 31;
+                    d[x * 3] = static_cast<std::uint8_t>(b5 << 3 | b5 >> 2);
+                    d[x * 3 + 1] = static_cast<std::uint8_t>(g5 << 3 | g5 >> 2);
+                    d[x * 3 + 2] = static_cast<std::uint8_t>(r5 << 3 | r5 >> 2);
+                }
+                break;
+            case 8:
+                for (int x = 0; x < n; ++x) std::memcpy(d + x * 3, dib.table[src[x]].data(), 3);
+                break;
+            case 4:
+                for (int x = 0; x < n; ++x) {
+                    std::uint8_t b = src[x / 2];
+                    std::memcpy(d + x * 3, dib.table[(x & 1) ? (b & 0x0F) : (b >> 4)].data(), 3);
+                }
+                break;
+            case 1:
+                for (int x = 0; x < n; ++x) {
+                    int bit = (src[x / 8] >> (7 - (x & 7))) & 1;
+                    std::memcpy(d + x * 3, dib.table[bit].data(), 3);
+                }
+                break;
+        }
+        if (n < width) {
+            std::memset(d + n * 3, 0, static_cast<std::size_t>(width - n) * 3);
+        }
+    }
+}
+
+// The colour table GetDIBits gives for 1, 4 and 8 bits: the context's palette when the
+// program selected one, else the display's standard colours.
+std::vector<RGBQUAD> OutputTable(const DcObject* dc, int bits) {
+    std::size_t full = std::size_t{1} << bits;
+    std::vector<RGBQUAD> table(full, RGBQUAD{0, 0, 0, 0});
+    const PaletteObject* palette = dc ? GetSelected<PaletteObject>(dc->state.palette) : nullptr;
+    bool own = palette && dc->state.palette != State().stock[DEFAULT_PALETTE];
+    if (own) {
+        for (std::size_t i = 0; i < full && i < palette->entries.size(); ++i) {
+            const PALETTEENTRY& e = palette->entries[i];
+            table[i] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
+        }
+        return table;
+    }
+    if (bits == 1) {
+        table[1] = RGBQUAD{255, 255, 255, 0};
+        return table;
+    }
+    const PaletteObject* standard = GetSelected<PaletteObject>(State().stock[DEFAULT_PALETTE]);
+    for (std::size_t i = 0; i < 16; ++i) {
+        const PALETTEENTRY& e = standard->entries[i];
+        table[i] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
+    }
+    if (bits == 8) {
+        std::size_t i = 16;
+        for (int r = 0; r < 6; ++r) {
+            for (int g = 0; g < 6; ++g) {
+                for (int b = 0; b < 6; ++b) {
+                    table[i++] = RGBQUAD{static_cast<BYTE>(b * 51), static_cast<BYTE>(g * 51),
+                                         static_cast<BYTE>(r * 51), 0};
+                }
+            }
+        }
+        for (int k = 0; i < 256; ++i, ++k) {
+            BYTE v = static_cast<BYTE>(8 + k * 10);
+            table[i] = RGBQUAD{v, v, v, 0};
+        }
+    }
+    return table;
+}
+
+class NearestIndex {
+  public:
+    explicit NearestIndex(const std::vector<RGBQUAD>& table) : table_(table) {}
+    std::uint8_t operator()(const std::uint8_t* bgr) {
+        std::uint32_t key = bgr[0] | (bgr[1] << 8) | (bgr[2] << 16);
+        auto it = cache_.find(key);
+        if (it != cache_.end()) return it->second;
+        std::uint8_t best = 0;
+        long best_d = -1;
+        for (std::size_t i = 0; i < table_.size(); ++i) {
+            long db = table_[i].rgbBlue - bgr[0], dg = table_[i].rgbGreen - bgr[1],
+                 dr = table_[i].rgbRed - bgr[2];
+            long d = db * db + dg * dg + dr * dr;
+            if (best_d < 0 || d < best_d) {
+                best_d = d;
+                best = static_cast<std::uint8_t>(i);
+            }
+        }
+        cache_[key] = best;
+        return best;
+    }
+
+  private:
+    const std::vector<RGBQUAD>& table_;
+    std::unordered_map<std::uint32_t, std::uint8_t> cache_;
+};
+
+}  // namespace
+
+}  // namespace win::gdi
+
+using namespace win::gdi;
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
+    if (planes != 1) return 0;
+    if (bits && bits_per_pixel != 1 && bits_per_pixel != 24) return 0;
+    HBITMAP h = AddBitmap(width, height);
+    if (!h || !bits) return h;
+    Surface& s = Get<BitmapObject>(h)->pixels;
+    const auto* src = static_cast<const std::uint8_t*>(bits);
+    std::size_t stride = (static_cast<std::size_t>(width) * bits_per_pixel + 15) / 16 * 2;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = src + stride * y;
+        std::uint8_t* d = s.Row(y);
+        if (bits_per_pixel == 24) {
+            std::memcpy(d, row, s.stride());
+        } else {
+            for (int x = 0; x < width; ++x) {
+                std::memset(d + x * 3, ((row[x / 8] >> (7 - (x & 7))) & 1) ? 0xFF : 0x00, 3);
+            }
+        }
+    }
+    return h;
+}
+
+HBITMAP CreateBitmapIndirect(const BITMAP* bitmap) {
+    if (!bitmap) return 0;
+    return CreateBitmap(bitmap->bmWidth, bitmap->bmHeight, bitmap->bmPlanes, bitmap->bmBitsPixel,
+                        bitmap->bmBits);
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
+    if (!Get<DcObject>(hdc)) return 0;
+    return AddBitmap(width, height);
+}
+
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage) {
+    if (!header) return 0;
+    const DcObject* dc = Get<DcObject>(hdc);
+    DibLayout dib;
+    const BITMAPINFO* layout_info =
+        (init & CBM_INIT) && info ? info : reinterpret_cast<const BITMAPINFO*>(header);
+    if (!ReadLayout(layout_info, usage, dc, &dib)) return 0;
+    HBITMAP h = AddBitmap(dib.width, dib.height);
+    if (!h || !(init & CBM_INIT) || !bits) return h;
+    Surface& s = Get<BitmapObject>(h)->pixels;
+    StoreRows(dib, static_cast<const std::uint8_t*>(bits), 0, dib.height, &s);
+    return h;
+}
+
+int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+              const BITMAPINFO* info, UINT usage) {
+    BitmapObject* b = Get<BitmapObject>(bitmap);
+    DibLayout dib;
+    if (!b || !bits || !ReadLayout(info, usage, Get<DcObject>(hdc), &dib)) return 0;
+    if (start >= static_cast<UINT>(dib.height)) return 0;
+    int count = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(dib.height) - start));
+    if (dib.compression != BI_RGB) {
+        start = 0;
+        count = dib.height;
+    } else {
+        dib.available = std::min(dib.available, dib.stride * static_cast<std::size_t>(count));
+    }
+    StoreRows(dib, static_cast<const std::uint8_t*>(bits), static_cast<int>(start), count,
+              &b->pixels);
+    return count;
+}
+
+int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage) {
+    BitmapObject* b = Get<BitmapObject>(bitmap);
+    const DcObject* dc = Get<DcObject>(hdc);
+    if (!b || !dc || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    const Surface& s = b->pixels;
+    if (!bits) {
+        if (h.biBitCount == 0) {
+            h.biWidth = s.width();
+            h.biHeight = s.height();
+            h.biPlanes = 1;
+            h.biBitCount = 24;
+        }
+        h.biCompression = BI_RGB;
+        h.biSizeImage = static_cast<DWORD>(DibStride(h.biWidth, h.biBitCount) *
+                                           static_cast<std::size_t>(std::max<LONG>(h.biHeight, 0)));
+        return s.height();
+    }
+    int out_bits = h.biBitCount;
+    if (out_bits != 1 && out_bits != 4 && out_bits != 8 && out_bits != 16 && out_bits != 24 &&
+        out_bits != 32) {
+        return 0;
+    }
+    if (h.biWidth <= 0 || h.biHeight <= 0 || !SizeAllowed(h.biWidth, h.biHeight)) return 0;
+    int width = static_cast<int>(h.biWidth), height = static_cast<int>(h.biHeight);
+    std::size_t stride = DibStride(width, out_bits);
+    h.biCompression = BI_RGB;
+    h.biSizeImage = static_cast<DWORD>(stride * static_cast<std::size_t>(height));
+    h.biClrUsed = 0;
+    h.biClrImportant = 0;
+    std::vector<RGBQUAD> table;
+    if (out_bits <= 8) {
+        table = OutputTable(dc, out_bits);
+        auto* colours = reinterpret_cast<std::uint8_t*>(info) + h.biSize;
+        if (usage == DIB_PAL_COLORS) {
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                WORD index = static_cast<WORD>(i);
+                std::memcpy(colours + i * 2, &index, 2);
+            }
+        } else {
+            std::memcpy(colours, table.data(), table.size() * sizeof(RGBQUAD));
+        }
+    }
+    if (start >= static_cast<UINT>(height)) return 0;
+    int count = static_cast<int>(std::min<UINT>(lines, static_cast<UINT>(height) - start));
+    NearestIndex nearest(table);
+    auto* out = static_cast<std::uint8_t*>(bits);
+    int copy_width = std::min(width, s.width());
+    for (int k = 0; k < count; ++k) {
+        int r = static_cast<int>(start) + k;
+        std::uint8_t* d = out + stride * static_cast<std::size_t>(k);
+        std::memset(d, 0, stride);
+        int y = s.height() - 1 - r;
+        if (y < 0) continue;
+        const std::uint8_t* src = s.Row(y);
+        switch (out_bits) {
+            case 24:
+                std::memcpy(d, src, static_cast<std::size_t>(copy_width) * 3);
+                break;
+            case 32:
+                for (int x = 0; x < copy_width; ++x) std::memcpy(d + x * 4, src + x * 3, 3);
+                break;
+            case 16:
+                for (int x = 0; x < copy_width; ++x) {
+                    const std::uint8_t* p = src + x * 3;
+                    unsigned v = (p[0] >> 3) | ((p[1] >> 3) << 5) | ((p[2] >> 3) << 10);
+                    d[x * 2] = static_cast<std::uint8_t>(v);
+                    d[x * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
+                }
+                break;
+            case 8:
+                for (int x = 0; x < copy_width; ++x) d[x] = nearest(src + x * 3);
+                break;
+            case 4:
+                for (int x = 0; x < copy_width; ++x) {
+                    d[x / 2] |=
+                        static_cast<std::uint8_t>(nearest(src + x * 3) << ((x & 1) ? 0 : 4));
+                }
+                break;
+            case 1:
+                for (int x = 0; x < copy_width; ++x) {
+                    d[x / 8] |= static_cast<std::uint8_t>(nearest(src + x * 3) << (7 - (x & 7)));
+                }
+                break;
+        }
+    }
+    return count;
+}
+
+LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits) {
+    BitmapObject* b = Get<BitmapObject>(bitmap);
+    if (!b || !bits || count <= 0) return 0;
+    const Surface& s = b->pixels;
+    std::size_t stride = (s.stride() + 1) & ~std::size_t{1};
+    std::size_t total = std::min<std::size_t>(static_cast<std::size_t>(count),
+                                              stride * static_cast<std::size_t>(s.height()));
+    auto* out = static_cast<std::uint8_t*>(bits);
+    for (std::size_t done = 0; done < total;) {
+        std::size_t y = done / stride, x = done % stride;
+        std::size_t n = std::min(total - done, stride - x);
+        for (std::size_t i = 0; i < n; ++i) {
+            out[done + i] = x + i < s.stride() ? s.Row(static_cast<int>(y))[x + i] : 0;
+        }
+        done += n;
+    }
+    return static_cast<LONG>(total);
+}
+
+LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
+    BitmapObject* b = Get<BitmapObject>(bitmap);
+    if (!b || !bits) return 0;
+    Surface& s = b->pixels;
+    std::size_t stride = (s.stride() + 1) & ~std::size_t{1};
+    std::size_t total = std::min<std::size_t>(count, stride * static_cast<std::size_t>(s.height()));
+    const auto* in = static_cast<const std::uint8_t*>(bits);
+    for (std::size_t i = 0; i < total; ++i) {
+        std::size_t y = i / stride, x = i % stride;
+        if (x < s.stride()) s.Row(static_cast<int>(y))[x] = in[i];
+    }
+    return static_cast<LONG>(total);
+}

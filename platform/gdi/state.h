@@ -1,0 +1,175 @@
+// The objects of GDI and the one state object that holds them (private to platform/gdi).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/handle_table.h"
+
+namespace win::gdi {
+
+struct PenObject {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF colour = 0;
+};
+
+// 8 x 8 pixels, blue-green-red, rows from the top.
+using Pattern = std::array<std::uint8_t, 8 * 8 * 3>;
+
+struct BrushObject {
+    UINT style = BS_SOLID;
+    COLORREF colour = 0;
+    int hatch = 0;
+    Pattern pattern{};  // BS_PATTERN only
+};
+
+struct FontObject {
+    LOGFONT logfont{};
+    int face = 0;   // index into the faces the layer offers
+    int scale = 1;  // whole-number enlargement of the 8 x 16 / 16 x 16 glyphs
+    bool bold = false;
+};
+
+struct PaletteObject {
+    std::vector<PALETTEENTRY> entries;
+};
+
+struct BitmapObject {
+    Surface pixels;
+    HDC selected_in = 0;
+};
+
+// What SaveDC keeps: the selected objects and the modes.
+struct DcState {
+    HGDIOBJ pen = 0;
+    HGDIOBJ brush = 0;
+    HGDIOBJ font = 0;
+    HGDIOBJ bitmap = 0;  // memory contexts only
+    HGDIOBJ palette = 0;
+    COLORREF bk_colour = RGB(255, 255, 255);
+    COLORREF text_colour = RGB(0, 0, 0);
+    int bk_mode = OPAQUE;
+    int stretch_mode = BLACKONWHITE;
+    int rop2 = R2_COPYPEN;
+    int poly_fill = ALTERNATE;
+    POINT brush_org = {0, 0};
+    POINT position = {0, 0};
+    // Clipping set by the program, in the context's coordinates; none when not set.
+    bool has_clip = false;
+    std::vector<RECT> clip;
+};
+
+struct DcObject {
+    bool screen = false;        // over the framebuffer (else over its selected bitmap)
+    POINT origin = {0, 0};      // surface position of the context's (0, 0)
+    std::vector<RECT> visible;  // screen contexts: surface coordinates, disjoint
+    HWND owner = 0;
+    DcState state;
+    std::vector<DcState> saved;
+};
+
+struct GdiObject {
+    bool stock = false;
+    bool deleted = false;  // DeleteObject was called while it was selected
+    int refs = 0;          // selections in contexts and saved context states
+    std::variant<PenObject, BrushObject, FontObject, PaletteObject, BitmapObject, DcObject> body;
+};
+
+struct GdiState {
+    HandleTable<GdiObject> objects{HandleKind::kGdi};
+    Surface screen{kDefaultScreenWidth, kDefaultScreenHeight};
+    std::vector<RECT> changes;
+    std::array<HGDIOBJ, 17> stock{};
+    HBITMAP default_bitmap = 0;
+    // Face names added by AddFontResource, with the host file each came from.
+    std::vector<std::pair<std::string, std::string>> added_faces;
+};
+
+GdiState& State();
+
+// The live object of h with body T, or null (deleted objects are not live).
+template <typename T>
+T* Get(HANDLE h) {
+    GdiObject* object = State().objects.Get(h);
+    if (!object || object->deleted) return nullptr;
+    return std::get_if<T>(&object->body);
+}
+// The same, deleted-but-selected objects included (for drawing with what is selected).
+template <typename T>
+T* GetSelected(HANDLE h) {
+    GdiObject* object = State().objects.Get(h);
+    if (!object) return nullptr;
+    return std::get_if<T>(&object->body);
+}
+
+// Takes and drops a reference; dropping the last one of a deleted object frees it.
+void AddRef(HGDIOBJ h);
+void Release(HGDIOBJ h);
+
+// ---- Drawing targets --------------------------------------------------------------
+
+// Where a context draws: its surface, the clip in surface coordinates (disjoint
+// rectangles inside the surface) and its origin.
+struct Target {
+    Surface* surface = nullptr;
+    bool screen = false;
+    POINT origin = {0, 0};
+    std::vector<RECT> clip;
+    DcObject* dc = nullptr;
+};
+
+bool MakeTarget(HDC hdc, Target* target);
+// Records a written rectangle (surface coordinates) of the screen.
+void Touch(const Target& target, const RECT& r);
+
+// Rectangle helpers.
+inline bool IsEmpty(const RECT& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
+RECT Intersect(const RECT& a, const RECT& b);
+// The parts of a not covered by b (at most four).
+void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out);
+// Makes a list of rectangles disjoint (same union).
+std::vector<RECT> Disjoint(const std::vector<RECT>& rects);
+
+// The colour a COLORREF means in a context (palette indices through its palette).
+COLORREF ResolveColour(const DcObject* dc, COLORREF colour);
+
+// The brush's pattern for drawing in a context: solid brushes repeat one colour,
+// hatched ones combine their colour with the background colour. False for the null
+// brush or a handle that is not a brush.
+bool BrushPattern(const DcObject* dc, HBRUSH brush, Pattern* pattern);
+
+// Applies a ternary raster operation to part of a target. source may be null when the
+// operation does not read it; pattern may be null when it does not read the pattern.
+// dest is in surface coordinates, already clipped; source_x, source_y the source pixel
+// for dest's top-left.
+void RopRect(const Target& target, const RECT& dest, const Surface* source, int source_x,
+             int source_y, const Pattern* pattern, DWORD rop);
+bool RopUsesSource(DWORD rop);
+bool RopUsesPattern(DWORD rop);
+
+// Fills a rectangle given in the context's coordinates with a brush and a raster
+// operation, clipped.
+void FillWithBrush(const Target& target, RECT r, HBRUSH brush, DWORD rop);
+
+// Sets one pixel (surface coordinates) through the context's binary raster operation,
+// if it lies inside the clip.
+void PlotPen(const Target& target, int sx, int sy, const std::uint8_t bgr[3], int rop2);
+
+inline void ColourToBgr(COLORREF c, std::uint8_t out[3]) {
+    out[0] = GetBValue(c);
+    out[1] = GetGValue(c);
+    out[2] = GetRValue(c);
+}
+
+// Fonts (text.cpp).
+void ResolveFont(FontObject* font);
+void ResetFonts();
+
+}  // namespace win::gdi

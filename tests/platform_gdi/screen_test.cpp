@@ -1,0 +1,101 @@
+// The screen framebuffer, contexts over it, PNG files and cursor/icon pictures.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/platform_gdi/gdi_test_support.h"
+
+namespace {
+
+using mirevo::testing::Canvas;
+using mirevo::testing::GdiTest;
+using win::gdi::Screen;
+
+using ScreenTest = GdiTest;
+
+TEST_F(ScreenTest, ScreenContextDrawsOnlyInsideItsVisibleRectangles) {
+    win::gdi::Reset(40, 30);
+    // A window at (10, 5) whose right part is covered: visible are two pieces.
+    HDC dc = win::gdi::CreateScreenDC({10, 5}, {RECT{10, 5, 20, 15}, RECT{15, 10, 25, 20}});
+    win::gdi::TakeScreenChanges();
+    RECT all{-100, -100, 100, 100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            bool inside =
+                (x >= 10 && x < 20 && y >= 5 && y < 15) || (x >= 15 && x < 25 && y >= 10 && y < 20);
+            ASSERT_EQ(Screen().Pixel(x, y), inside ? RGB(255, 255, 255) : RGB(0, 0, 0))
+                << x << "," << y;
+        }
+    }
+    std::vector<RECT> changes = win::gdi::TakeScreenChanges();
+    ASSERT_FALSE(changes.empty());
+    for (const RECT& r : changes) {
+        EXPECT_GE(r.left, 10);
+        EXPECT_LE(r.right, 25);
+    }
+    EXPECT_TRUE(win::gdi::TakeScreenChanges().empty());
+    // Moving the window moves the context's (0, 0).
+    win::gdi::SetScreenDCGeometry(dc, {0, 0}, {RECT{0, 0, 40, 30}});
+    SetPixel(dc, 1, 2, RGB(9, 8, 7));
+    EXPECT_EQ(Screen().Pixel(1, 2), RGB(9, 8, 7));
+    EXPECT_EQ(GetPixel(dc, 1, 2), RGB(9, 8, 7));
+    EXPECT_EQ(GetPixel(dc, 40, 2), CLR_INVALID);
+    DeleteDC(dc);
+}
+
+TEST_F(ScreenTest, ProgramClipNarrowsTheVisibleArea) {
+    win::gdi::Reset(20, 20);
+    HDC dc = win::gdi::CreateScreenDC({5, 5}, {RECT{5, 5, 15, 15}});
+    EXPECT_EQ(IntersectClipRect(dc, 2, 2, 20, 20), SIMPLEREGION);
+    EXPECT_EQ(ExcludeClipRect(dc, 4, 4, 6, 6), COMPLEXREGION);
+    RECT box;
+    GetClipBox(dc, &box);
+    EXPECT_EQ(box.left, 2);
+    EXPECT_EQ(box.right, 10);
+    PatBlt(dc, 0, 0, 20, 20, WHITENESS);
+    EXPECT_EQ(Screen().Pixel(6, 6), RGB(0, 0, 0));  // before the clip
+    EXPECT_EQ(Screen().Pixel(7, 7), RGB(255, 255, 255));
+    EXPECT_EQ(Screen().Pixel(9, 9), RGB(0, 0, 0));  // excluded
+    EXPECT_EQ(Screen().Pixel(11, 11), RGB(255, 255, 255));
+    EXPECT_FALSE(PtVisible(dc, 4, 4));
+    EXPECT_TRUE(PtVisible(dc, 3, 3));
+    DeleteDC(dc);
+}
+
+TEST_F(ScreenTest, PngKeepsEveryPixel) {
+    win::gdi::Surface s(5, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) s.SetPixel(x, y, RGB(x * 50, y * 100, 7 + x + y));
+    }
+    std::string path = testing::TempDir() + "/gdi_png_test.png";
+    ASSERT_TRUE(win::gdi::WritePng(path, s));
+    win::gdi::Surface back;
+    ASSERT_TRUE(win::gdi::ReadPng(path, &back));
+    ASSERT_EQ(back.width(), 5);
+    ASSERT_EQ(back.height(), 3);
+    EXPECT_EQ(std::memcmp(back.data(), s.data(), s.size_bytes()), 0);
+    std::remove(path.c_str());
+    EXPECT_FALSE(win::gdi::WritePng("/nonexistent-dir/x.png", s));
+    EXPECT_FALSE(win::gdi::ReadPng("/nonexistent-dir/x.png", &back));
+}
+
+TEST_F(ScreenTest, IconPicturesDrawTransparentOpaqueAndInverted) {
+    Canvas canvas(4, 1, RGB(10, 20, 30));
+    win::gdi::IconPicture p;
+    p.width = 3;
+    p.height = 1;
+    p.colour = {RGB(0, 0, 0), RGB(200, 0, 0), RGB(255, 255, 255)};
+    p.mask = {1, 0, 1};
+    EXPECT_TRUE(win::gdi::DrawIconPicture(canvas.dc, 1, 0, p));
+    EXPECT_EQ(canvas.at(0, 0), RGB(10, 20, 30));
+    EXPECT_EQ(canvas.at(1, 0), RGB(10, 20, 30));     // transparent
+    EXPECT_EQ(canvas.at(2, 0), RGB(200, 0, 0));      // opaque
+    EXPECT_EQ(canvas.at(3, 0), RGB(245, 235, 225));  // inverted
+    // Clipped at the edge, and a picture with too few pixels draws nothing.
+    EXPECT_TRUE(win::gdi::DrawIconPicture(canvas.dc, 3, 0, p));
+    p.mask.pop_back();
+    EXPECT_FALSE(win::gdi::DrawIconPicture(canvas.dc, 0, 0, p));
+}
+
+}  // namespace
