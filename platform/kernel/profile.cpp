@@ -1,0 +1,328 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "platform/kernel/profile_service.h"
+#include "platform/kernel/text_compare.h"
+#include "win/profile.h"
+#include "win/text.h"
+
+namespace win::profile {
+
+namespace {
+
+// Larger files are taken for something other than an INI file and left alone.
+constexpr long long kLargestFile = 16 << 20;
+// Parsed files kept at once; more start the cache afresh.
+constexpr size_t kCachedFiles = 64;
+// A file changed less than this long before it was read may change again within the
+// same tick of the file system's clock without its time or size showing it.
+constexpr long long kRacyNs = 2'000'000'000LL;
+
+long long Nanoseconds(const struct timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
+}
+
+long long Now() {
+    struct timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return Nanoseconds(t);
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+  private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Copies text into out, cut to limit bytes after its last whole character.
+int CopyCut(std::string_view text, char* out, int limit) {
+    size_t n = 0;
+    while (n < text.size()) {
+        size_t step = text::CharSize(text, n);
+        if (n + step > static_cast<size_t>(limit)) break;
+        n += step;
+    }
+    std::memcpy(out, text.data(), n);
+    return static_cast<int>(n);
+}
+
+int CopyValue(std::string_view value, char* out, int size) {
+    int n = CopyCut(value, out, size - 1);
+    out[n] = 0;
+    return n;
+}
+
+int CopyList(const std::vector<std::string_view>& names, char* out, int size) {
+    if (size < 2) {
+        out[0] = 0;
+        return 0;
+    }
+    int at = 0;
+    for (std::string_view name : names) {
+        // Room for the name, its zero and the list's final zero.
+        if (at + static_cast<int>(name.size()) + 2 > size) {
+            int n = CopyCut(name, out + at, size - 2 - at);
+            std::memset(out + at + n, 0, static_cast<size_t>(size - at - n));
+            return size - 2;
+        }
+        std::memcpy(out + at, name.data(), name.size());
+        at += static_cast<int>(name.size());
+        out[at++] = 0;
+    }
+    out[at] = 0;
+    // An empty list is a lone zero; at counts the names' terminators but not the last.
+    if (at == 0) out[1] = 0;
+    return at;
+}
+
+bool IsBareName(std::string_view file) {
+    for (size_t i = 0; i < file.size();) {
+        size_t step = text::CharSize(file, i);
+        if (step == 1 && (file[i] == '\\' || file[i] == '/' || file[i] == ':')) return false;
+        i += step;
+    }
+    return true;
+}
+
+ProfileService::FileState StateOf(const struct stat& st) {
+    ProfileService::FileState state;
+    state.exists = true;
+    state.device = st.st_dev;
+    state.inode = st.st_ino;
+    state.size = static_cast<unsigned long long>(st.st_size);
+    state.mtime_ns = Nanoseconds(st.st_mtim);
+    state.ctime_ns = Nanoseconds(st.st_ctim);
+    return state;
+}
+
+// The whole file; empty when it cannot be read or is too large.
+std::optional<std::string> ReadFile(const std::string& path, ProfileService::FileState& state) {
+    Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st;
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size > kLargestFile) {
+        return std::nullopt;
+    }
+    state = StateOf(st);
+    std::string bytes(static_cast<size_t>(st.st_size), 0);
+    size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(got + 4096);
+        ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+        if (got > static_cast<size_t>(kLargestFile)) return std::nullopt;
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::unique_ptr<ProfileService>& Instance() {
+    static std::unique_ptr<ProfileService> service = std::make_unique<ProfileService>(FileAccess{});
+    return service;
+}
+
+}  // namespace
+
+bool ReplaceFile(const std::string& host_path, std::string_view bytes) {
+    size_t slash = host_path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash + 1);
+    std::string temp = host_path + ".~XXXXXX";
+    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat old;
+    mode_t mode = stat(host_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = WriteAll(fd.get(), bytes) && fchmod(fd.get(), mode) == 0 && fsync(fd.get()) == 0;
+    ok = close(fd.release()) == 0 && ok;
+    if (!ok || rename(temp.c_str(), host_path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the directory.
+    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir_fd.get() >= 0) fsync(dir_fd.get());
+    return true;
+}
+
+ProfileService& Profiles() {
+    return *Instance();
+}
+
+void SetFileAccess(FileAccess access) {
+    Instance() = std::make_unique<ProfileService>(std::move(access));
+}
+
+std::optional<std::string> ProfileService::DosPath(LPCSTR file) const {
+    if (file == nullptr || *file == 0) return std::nullopt;
+    std::string_view name(file);
+    if (!IsBareName(name)) return std::string(name);
+    if (!access_.windows_directory) return std::nullopt;
+    std::string path = access_.windows_directory();
+    if (!path.empty() && path.back() != '\\') path += '\\';
+    return path + std::string(name);
+}
+
+ProfileService::Cached* ProfileService::Load(const std::string& host_path) {
+    struct stat st;
+    FileState now;
+    if (stat(host_path.c_str(), &st) == 0) now = StateOf(st);
+    auto it = cache_.find(host_path);
+    if (it != cache_.end() && it->second.state == now) {
+        Cached& cached = it->second;
+        if (!now.exists || !cached.racy) return &cached;
+        // Changed too recently to trust the time and size: compare the bytes.
+        FileState read_state;
+        auto bytes = ReadFile(host_path, read_state);
+        if (bytes && read_state == now && *bytes == cached.text.Bytes()) {
+            cached.racy = Now() - now.mtime_ns < kRacyNs;
+            return &cached;
+        }
+    }
+    if (cache_.size() >= kCachedFiles) cache_.clear();
+    Cached fresh;
+    fresh.state = now;
+    if (now.exists) {
+        auto bytes = ReadFile(host_path, fresh.state);
+        if (!bytes) {
+            cache_.erase(host_path);
+            return nullptr;
+        }
+        fresh.text = IniText(std::move(*bytes));
+        fresh.racy = Now() - fresh.state.mtime_ns < kRacyNs;
+    }
+    Cached& slot = cache_[host_path];
+    slot = std::move(fresh);
+    return &slot;
+}
+
+int ProfileService::GetString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size,
+                              LPCSTR file) {
+    if (out == nullptr || size <= 0) return 0;
+    if (default_text == nullptr) default_text = "";
+    const IniText* text = nullptr;
+    if (auto dos = DosPath(file); dos && access_.resolve) {
+        if (auto host = access_.resolve(*dos)) {
+            if (Cached* cached = Load(*host)) text = &cached->text;
+        }
+    }
+    static const IniText kEmpty;
+    if (text == nullptr) text = &kEmpty;
+    if (section == nullptr) return CopyList(text->Sections(), out, size);
+    if (key == nullptr) {
+        if (!text->HasSection(section)) return CopyValue(default_text, out, size);
+        return CopyList(text->Keys(section), out, size);
+    }
+    auto value = text->Value(section, key);
+    return CopyValue(value ? *value : std::string_view(default_text), out, size);
+}
+
+UINT ProfileService::GetInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file) {
+    UINT fallback = static_cast<UINT>(default_value);
+    if (section == nullptr || key == nullptr) return fallback;
+    char value[256];
+    // A default that no value can equal tells a missing key from any text.
+    const char kMissing[] = "\x01";
+    GetString(section, key, kMissing, value, sizeof value, file);
+    if (std::strcmp(value, kMissing) == 0 || value[0] == 0) return fallback;
+    const char* p = value;
+    if (*p == '+' || *p == '-') {
+        if (*p++ == '-' && *p >= '0' && *p <= '9') return 0;
+    }
+    UINT n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) n = static_cast<UINT>(n * 10 + (*p - '0'));
+    return n;
+}
+
+BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    if (section == nullptr) return FALSE;
+    auto dos = DosPath(file);
+    if (!dos || !access_.resolve) return FALSE;
+    auto host = access_.resolve(*dos);
+    if (!host) return FALSE;
+    Cached* cached = Load(*host);
+    if (cached == nullptr) return FALSE;
+    IniText text = cached->text;
+    size_t before = text.Revision();
+    bool ok = key == nullptr     ? text.DeleteSection(section)
+              : value == nullptr ? text.DeleteKey(section, key)
+                                 : text.Set(section, key, value);
+    if (!ok) return FALSE;
+    if (text.Revision() == before) return TRUE;
+    if (access_.writable && !access_.writable(*dos)) return FALSE;
+    if (!ReplaceFile(*host, text.Bytes())) return FALSE;
+    // The cache holds what was written, under the file's new time and size.
+    struct stat st;
+    if (stat(host->c_str(), &st) != 0) {
+        cache_.erase(*host);
+        return TRUE;
+    }
+    Cached& slot = cache_[*host];
+    slot.state = StateOf(st);
+    slot.text = std::move(text);
+    slot.racy = true;
+    return TRUE;
+}
+
+}  // namespace win::profile
+
+namespace {
+
+constexpr char kWinIni[] = "WIN.INI";
+
+}  // namespace
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size,
+                            LPCSTR file) {
+    return win::profile::Profiles().GetString(section, key, default_text, out, size, file);
+}
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file) {
+    return win::profile::Profiles().GetInt(section, key, default_value, file);
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    return win::profile::Profiles().WriteString(section, key, value, file);
+}
+
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size) {
+    return GetPrivateProfileString(section, key, default_text, out, size, kWinIni);
+}
+
+UINT GetProfileInt(LPCSTR section, LPCSTR key, int default_value) {
+    return GetPrivateProfileInt(section, key, default_value, kWinIni);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileString(section, key, value, kWinIni);
+}

@@ -1,0 +1,256 @@
+#include "platform/kernel/profile_text.h"
+
+#include "platform/kernel/text_compare.h"
+
+namespace win::profile {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Blank bytes are never trail bytes, so trimming need not step by character.
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string Fold(std::string_view s) {
+    std::string folded(s);
+    for (size_t i = 0; i < folded.size();) {
+        size_t n = text::CharSize(folded, i);
+        if (n == 1)
+            folded[i] = static_cast<char>(text::FoldLower(static_cast<unsigned char>(s[i])));
+        i += n;
+    }
+    return folded;
+}
+
+// The position of c as a character of its own (never a trail byte), or npos.
+size_t FindCharacter(std::string_view s, char c) {
+    for (size_t i = 0; i < s.size();) {
+        size_t n = text::CharSize(s, i);
+        if (n == 1 && s[i] == c) return i;
+        i += n;
+    }
+    return std::string_view::npos;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
+
+IniText::IniText(std::string bytes) : bytes_(std::move(bytes)) {
+    Parse();
+}
+
+void IniText::Parse() {
+    lines_.clear();
+    sections_.clear();
+    section_index_.clear();
+    std::string_view all(bytes_);
+    for (size_t begin = 0; begin < all.size();) {
+        size_t lf = all.find('\n', begin);
+        size_t next = lf == std::string_view::npos ? all.size() : lf + 1;
+        size_t end = lf == std::string_view::npos ? all.size() : lf;
+        if (end > begin && all[end - 1] == '\r') --end;
+        Line line{begin, end, next, Kind::kOther, 0, 0, 0, 0};
+        auto at = [&](std::string_view part) {
+            return static_cast<size_t>(part.data() - all.data());
+        };
+        std::string_view text = Trim(all.substr(begin, end - begin));
+        if (!text.empty() && text.front() == '[') {
+            size_t close = FindCharacter(text, ']');
+            if (close != std::string_view::npos) {
+                line.kind = Kind::kSection;
+                std::string_view name = Trim(text.substr(1, close - 1));
+                line.name_at = at(name);
+                line.name_size = name.size();
+            }
+        } else if (!text.empty() && text.front() != ';') {
+            size_t eq = FindCharacter(text, '=');
+            if (eq != std::string_view::npos && !Trim(text.substr(0, eq)).empty()) {
+                line.kind = Kind::kKey;
+                std::string_view name = Trim(text.substr(0, eq));
+                line.name_at = at(name);
+                line.name_size = name.size();
+                std::string_view value = Trim(text.substr(eq + 1));
+                if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+                    value = value.substr(1, value.size() - 2);
+                }
+                line.value_at = at(value);
+                line.value_size = value.size();
+            }
+        }
+        size_t index = lines_.size();
+        lines_.push_back(line);
+        if (line.kind == Kind::kSection) {
+            sections_.push_back(Section{index, index, index, {}, {}});
+            section_index_.emplace(Fold(Name(line)), sections_.size() - 1);
+        } else if (!sections_.empty()) {
+            Section& section = sections_.back();
+            section.last = index;
+            if (line.kind == Kind::kKey) {
+                section.last_key = index;
+                if (section.index.emplace(Fold(Name(line)), index).second) {
+                    section.keys.push_back(index);
+                }
+            }
+        }
+        begin = next;
+    }
+}
+
+const IniText::Section* IniText::FindSection(std::string_view section) const {
+    auto it = section_index_.find(Fold(section));
+    return it == section_index_.end() ? nullptr : &sections_[it->second];
+}
+
+std::optional<size_t> IniText::FindKey(const Section& section, std::string_view key) const {
+    auto it = section.index.find(Fold(key));
+    if (it == section.index.end()) return std::nullopt;
+    return it->second;
+}
+
+bool IniText::HasSection(std::string_view section) const {
+    return FindSection(section) != nullptr;
+}
+
+std::optional<std::string_view> IniText::Value(std::string_view section,
+                                               std::string_view key) const {
+    const Section* s = FindSection(section);
+    if (s == nullptr) return std::nullopt;
+    auto line = FindKey(*s, key);
+    if (!line) return std::nullopt;
+    return ValueOf(lines_[*line]);
+}
+
+std::vector<std::string_view> IniText::Sections() const {
+    std::vector<std::string_view> names;
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        const Line& header = lines_[sections_[i].header];
+        // Only the first section of each name counts, the one the index holds.
+        if (section_index_.at(Fold(Name(header))) == i) names.push_back(Name(header));
+    }
+    return names;
+}
+
+std::vector<std::string_view> IniText::Keys(std::string_view section) const {
+    std::vector<std::string_view> names;
+    const Section* s = FindSection(section);
+    if (s == nullptr) return names;
+    for (size_t line : s->keys) names.push_back(Name(lines_[line]));
+    return names;
+}
+
+std::string_view IniText::LineEnding() const {
+    for (const Line& line : lines_) {
+        if (line.next > line.end)
+            return std::string_view(bytes_).substr(line.end, line.next - line.end);
+    }
+    return "\r\n";
+}
+
+void IniText::Replace(size_t begin, size_t end, std::string_view with) {
+    bytes_.replace(begin, end - begin, with);
+    ++revision_;
+    Parse();
+}
+
+bool IniText::CanWrite(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    if (FindCharacter(section, ']') != std::string_view::npos) return false;
+    std::string_view trimmed = Trim(key);
+    if (trimmed.empty() || trimmed.front() == '[' || trimmed.front() == ';') return false;
+    return FindCharacter(key, '=') == std::string_view::npos;
+}
+
+bool IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
+    if (!CanWrite(section, key, value)) return false;
+    std::string_view eol = LineEnding();
+    const Section* s = FindSection(section);
+    if (s != nullptr) {
+        if (auto found = FindKey(*s, key)) {
+            // The key keeps its spelling and indentation; the rest of the line is new.
+            const Line& line = lines_[*found];
+            size_t key_end = line.name_at + line.name_size;
+            if (ValueOf(line) == value) return true;
+            std::string rewritten = bytes_.substr(line.begin, key_end - line.begin);
+            rewritten += '=';
+            rewritten += value;
+            Replace(line.begin, line.end, rewritten);
+            return true;
+        }
+        const Line& after = lines_[s->last_key];
+        std::string added;
+        // The line before may be the file's last, without a line break of its own.
+        if (after.next == after.end) added += eol;
+        added += key;
+        added += '=';
+        added += value;
+        added += eol;
+        Replace(after.next, after.next, added);
+        return true;
+    }
+    // A new section goes at the end (before a DOS end-of-file mark), after a blank line.
+    size_t at = bytes_.size();
+    while (at > 0 && bytes_[at - 1] == kEndOfFile) --at;
+    std::string added;
+    if (at > 0) {
+        if (bytes_[at - 1] != '\n') added += eol;
+        size_t start = 0;
+        for (const Line& line : lines_) {
+            if (line.begin < at) start = line.begin;
+        }
+        std::string_view last = std::string_view(bytes_).substr(start, at - start);
+        while (!last.empty() && (last.back() == '\n' || last.back() == '\r')) last.remove_suffix(1);
+        if (!Trim(last).empty()) added += eol;
+    }
+    added += '[';
+    added += section;
+    added += ']';
+    added += eol;
+    added += key;
+    added += '=';
+    added += value;
+    added += eol;
+    Replace(at, at, added);
+    return true;
+}
+
+bool IniText::DeleteKey(std::string_view section, std::string_view key) {
+    const Section* s = FindSection(section);
+    if (s == nullptr) return true;
+    // Every line of the key goes, so that a second one cannot take its place.
+    std::string folded = Fold(key);
+    std::string kept;
+    std::string_view all(bytes_);
+    bool changed = false;
+    size_t first = lines_[s->header].begin;
+    size_t past = lines_[s->last].next;
+    for (size_t i = s->header; i <= s->last; ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Kind::kKey && Fold(Name(line)) == folded) {
+            changed = true;
+            continue;
+        }
+        kept += all.substr(line.begin, line.next - line.begin);
+    }
+    if (changed) Replace(first, past, kept);
+    return true;
+}
+
+bool IniText::DeleteSection(std::string_view section) {
+    const Section* s = FindSection(section);
+    if (s == nullptr) return true;
+    Replace(lines_[s->header].begin, lines_[s->last].next, "");
+    return true;
+}
+
+}  // namespace win::profile
