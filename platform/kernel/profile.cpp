@@ -90,7 +90,9 @@ int CopyList(const std::vector<std::string_view>& names, char* out, int size) {
     for (std::string_view name : names) {
         // Room for the name, its zero and the list's final zero.
         if (at + static_cast<int>(name.size()) + 2 > size) {
-            int n = CopyCut(name, out + at, size - 2 - at);
+            // The previous name may have filled the buffer up to its last byte.
+            int room = size - 2 - at;
+            int n = room > 0 ? CopyCut(name, out + at, room) : 0;
             std::memset(out + at + n, 0, static_cast<size_t>(size - at - n));
             return size - 2;
         }

@@ -10,40 +10,46 @@ size_t CharSize(std::string_view s, size_t i) {
     return cp932::IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size() ? 2 : 1;
 }
 
-int Compare(std::string_view a, std::string_view b, bool fold_case) {
+namespace {
+
+struct Tables {
+    unsigned char same[256];
+    unsigned char lower[256];
+    bool lead[256];
+};
+
+constexpr Tables MakeTables() {
+    Tables t{};
+    for (int c = 0; c < 256; ++c) {
+        t.same[c] = static_cast<unsigned char>(c);
+        t.lower[c] = FoldLower(static_cast<unsigned char>(c));
+        t.lead[c] = cp932::IsLeadByte(static_cast<unsigned char>(c));
+    }
+    return t;
+}
+
+constexpr Tables kTables = MakeTables();
+
+}  // namespace
+
+int Compare(const char* a, const char* b, bool fold_case) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    const unsigned char* fold = fold_case ? kTables.lower : kTables.same;
     // Both texts stay on the same character boundaries while they agree: a lead byte
-    // is a lead byte in both, so a trail byte is never folded.
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca == cb && cp932::IsLeadByte(ca)) {
-            if (i + 1 >= n) break;
-            unsigned char ta = static_cast<unsigned char>(a[i + 1]);
-            unsigned char tb = static_cast<unsigned char>(b[i + 1]);
-            if (ta != tb) return ta < tb ? -1 : 1;
-            i += 2;
-            continue;
-        }
-        if (fold_case) {
-            ca = FoldLower(ca);
-            cb = FoldLower(cb);
-        }
+    // folds to itself and is a lead byte in both, so a trail byte is never folded.
+    for (;; ++p, ++q) {
+        unsigned ca = fold[*p];
+        unsigned cb = fold[*q];
         if (ca != cb) return ca < cb ? -1 : 1;
-        ++i;
+        if (ca == 0) return 0;
+        if (kTables.lead[ca]) {
+            ca = *++p;
+            cb = *++q;
+            if (ca != cb) return ca < cb ? -1 : 1;
+            if (ca == 0) return 0;
+        }
     }
-    if (a.size() == b.size() && i >= n) return 0;
-    // One text ran out (possibly inside a double-byte character both share): the rest
-    // decides, byte by byte.
-    for (; i < a.size() || i < b.size(); ++i) {
-        if (i >= a.size()) return -1;
-        if (i >= b.size()) return 1;
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return 0;
 }
 
 }  // namespace win::text

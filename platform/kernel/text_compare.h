@@ -1,5 +1,5 @@
-// Code page 932 comparison of byte ranges, shared by lstrcmp/lstrcmpi and the services
-// that match names without regard to case (INI sections and keys).
+// Case and comparison of code page 932 text, shared by the text functions and the
+// services that match names without regard to case (INI sections and keys).
 #pragma once
 
 #include <cstddef>
@@ -14,13 +14,9 @@ constexpr unsigned char FoldUpper(unsigned char c) {
     return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
 }
 
-// -1, 0 or 1 in code page 932 order; fold_case folds single-byte ASCII letters to
-// lower case (never a trail byte).
-int Compare(std::string_view a, std::string_view b, bool fold_case);
-
-inline bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && Compare(a, b, true) == 0;
-}
+// -1, 0 or 1 in code page 932 order for zero-terminated texts; fold_case folds
+// single-byte ASCII letters to lower case (never a trail byte).
+int Compare(const char* a, const char* b, bool fold_case);
 
 // The byte length of the character at s[i]: 2 for a lead byte with a byte after it.
 size_t CharSize(std::string_view s, size_t i);
