@@ -1,4 +1,5 @@
-// INI look-ups in a file of 1000 keys, through GetPrivateProfileString and the cache.
+// INI look-ups in a file of 1000 keys, through GetPrivateProfileString: the DOS path
+// resolved, the file checked on disk, the parsed file from the cache.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,18 +9,27 @@
 #include <fstream>
 #include <string>
 
+#include "platform/kernel/dos_paths.h"
+#include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
 #include "win/profile.h"
 
 namespace {
 
+// A fresh drive C: in a temporary folder holding C:\WINDOWS\BIG.INI, reached through
+// the DOS name space as the program reaches it.
 class Files {
   public:
     Files() {
         std::string pattern = "/tmp/mirevo-bench-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
         root_ = pattern;
-        std::ofstream out(root_ + "/BIG.INI", std::ios::binary);
+        setenv("XDG_DATA_HOME", root_.c_str(), 1);
+        win::dos::ResetDosState();
+        auto host = win::dos::ResolveDosPath("C:\\WINDOWS\\BIG.INI", win::dos::Resolve::kCreate);
+        if (!host) std::abort();
+        path_ = *host;
+        std::ofstream out(path_, std::ios::binary);
         out << "; a settings file of ten sections with 100 keys each\r\n";
         for (int s = 0; s < 10; ++s) {
             out << "[Section " << s << "]\r\n";
@@ -29,29 +39,21 @@ class Files {
             out << "\r\n";
         }
         out.close();
-        Age();
-        win::profile::FileAccess access;
-        access.resolve = [this](std::string_view dos) -> std::optional<std::string> {
-            if (dos.substr(0, 3) != "C:\\") return std::nullopt;
-            return root_ + "/" + std::string(dos.substr(3));
-        };
-        access.writable = [](std::string_view) { return true; };
-        access.windows_directory = [] { return std::string("C:\\"); };
-        win::profile::SetFileAccess(access);
+        // A time well in the past, as a settings file that was not just written has (a
+        // file changed within the last two seconds is compared byte by byte).
+        struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
+        utimensat(AT_FDCWD, path_.c_str(), old, 0);
+        win::profile::SetFileAccess(win::profile::DosFileAccess());
     }
     ~Files() {
-        win::profile::SetFileAccess({});
+        win::profile::SetFileAccess(win::profile::DosFileAccess());
+        win::dos::ResetDosState();
         std::system(("rm -rf '" + root_ + "'").c_str());
-    }
-    // Gives the file a time well in the past, as a settings file that was not just
-    // written has (a file changed within the last two seconds is compared byte by byte).
-    void Age() {
-        struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
-        utimensat(AT_FDCWD, (root_ + "/BIG.INI").c_str(), old, 0);
     }
 
   private:
     std::string root_;
+    std::string path_;
 };
 
 void BM_ProfileLookUp(benchmark::State& state) {

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "platform/kernel/dos_paths.h"
+#include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
 #include "platform/kernel/text_compare.h"
 #include "win/profile.h"
@@ -151,7 +154,8 @@ std::optional<std::string> ReadFile(const std::string& path, ProfileService::Fil
 }
 
 std::unique_ptr<ProfileService>& Instance() {
-    static std::unique_ptr<ProfileService> service = std::make_unique<ProfileService>(FileAccess{});
+    static std::unique_ptr<ProfileService> service =
+        std::make_unique<ProfileService>(DosFileAccess());
     return service;
 }
 
@@ -175,6 +179,67 @@ bool ReplaceFile(const std::string& host_path, std::string_view bytes) {
     Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() >= 0) fsync(dir_fd.get());
     return true;
+}
+
+namespace {
+
+// Finding a name without regard to case reads every folder on the way, which would
+// cost a look-up many times its own work; a file found once is taken again while its
+// drive is mounted as it was and the way to the file is unchanged.
+class DosResolver {
+  public:
+    std::optional<std::string> operator()(std::string_view dos_path) {
+        auto full = dos::FullDosPath(dos_path);
+        if (!full) return std::nullopt;
+        auto it = known_.find(*full);
+        if (it != known_.end() && StillThere(it->second)) return it->second.host;
+        auto resolved = dos::ResolveDosFile(dos_path, dos::Resolve::kCreate);
+        if (!resolved || resolved->directory) return std::nullopt;
+        if (resolved->exists) {
+            if (known_.size() >= kCachedFiles) known_.clear();
+            const dos::Drive* drive = dos::GetDrive(resolved->drive);
+            known_[*full] = Known{resolved->host, resolved->drive, drive ? drive->root : ""};
+        } else {
+            known_.erase(*full);
+        }
+        return resolved->host;
+    }
+
+  private:
+    struct Known {
+        std::string host;
+        int drive;
+        std::string root;
+    };
+
+    // Every name below the drive's root is still there and none is a symbolic link (a
+    // link is left to ResolveDosFile, which knows where links may lead).
+    static bool StillThere(const Known& known) {
+        const dos::Drive* drive = dos::GetDrive(known.drive);
+        if (drive == nullptr || drive->root != known.root) return false;
+        const std::string& host = known.host;
+        if (!dos::IsInsideRoot(known.root, host) || host.size() <= known.root.size()) return false;
+        for (size_t at = known.root.size() + 1; at <= host.size(); ++at) {
+            if (at != host.size() && host[at] != '/') continue;
+            struct stat st;
+            if (lstat(host.substr(0, at).c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return false;
+        }
+        return true;
+    }
+
+    std::unordered_map<std::string, Known> known_;
+};
+
+}  // namespace
+
+FileAccess DosFileAccess() {
+    FileAccess access;
+    access.resolve = [resolver = std::make_shared<DosResolver>()](std::string_view dos_path) {
+        return (*resolver)(dos_path);
+    };
+    access.writable = [](std::string_view dos_path) { return !dos::IsReadOnlyDosPath(dos_path); };
+    access.windows_directory = [] { return std::string("C:\\WINDOWS"); };
+    return access;
 }
 
 ProfileService& Profiles() {

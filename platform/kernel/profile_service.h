@@ -56,6 +56,9 @@ class ProfileService {
     std::unordered_map<std::string, Cached> cache_;  // by host path
 };
 
+// Files through the DOS name space (win::dos::ResolveDosFile), as the API uses them.
+FileAccess DosFileAccess();
+
 // The service behind the API. SetFileAccess replaces it (and its cache) as a whole.
 ProfileService& Profiles();
 void SetFileAccess(FileAccess access);

@@ -12,48 +12,24 @@
 #include <sstream>
 #include <string>
 
+#include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
+#include "tests/common/kernel_sandbox.h"
 
 namespace {
 
-// A DOS tree in a temporary folder: "C:\X" is <root>/X, the Windows directory C:\WINDOWS.
+// Drive C: of a fresh sandbox, reached through the DOS name space as the API does.
 class Profiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = std::string(MIREVO_BINARY_DIR) + "/profile-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-        ASSERT_EQ(mkdir((root_ + "/WINDOWS").c_str(), 0755), 0);
-        win::profile::FileAccess access;
-        access.resolve = [this](std::string_view dos) -> std::optional<std::string> {
-            if (dos.substr(0, 3) != "C:\\") return std::nullopt;
-            std::string path = root_ + "/";
-            for (char c : dos.substr(3)) path += c == '\\' ? '/' : c;
-            return path;
-        };
-        access.writable = [this](std::string_view) { return writable_; };
-        access.windows_directory = [] { return std::string("C:\\WINDOWS"); };
-        win::profile::SetFileAccess(access);
-    }
-    void TearDown() override {
-        win::profile::SetFileAccess({});
-        std::string command = "rm -rf '" + root_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    // A new service, so no file of an earlier test is remembered.
+    void SetUp() override { win::profile::SetFileAccess(win::profile::DosFileAccess()); }
 
+    std::string OnC(const std::string& name) const { return sandbox_.DriveC() + "/" + name; }
     void Put(const std::string& name, const std::string& bytes) {
-        std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
+        sandbox_.WriteFile(OnC(name), bytes);
     }
-    std::string Get(const std::string& name) {
-        std::ifstream in(root_ + "/" + name, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool Exists(const std::string& name) {
-        struct stat st;
-        return stat((root_ + "/" + name).c_str(), &st) == 0;
-    }
+    std::string Get(const std::string& name) { return sandbox_.ReadFile(OnC(name)); }
+    bool Exists(const std::string& name) { return sandbox_.Exists(OnC(name)); }
     std::string Read(const char* section, const char* key, const char* def,
                      const char* file = "C:\\A.INI", int size = 145) {
         char out[300];
@@ -63,8 +39,7 @@ class Profiles : public ::testing::Test {
         return std::string(out, static_cast<size_t>(n)) + "|" + std::to_string(n);
     }
 
-    std::string root_;
-    bool writable_ = true;
+    test::KernelSandbox sandbox_;
 };
 
 TEST_F(Profiles, ReadsValuesListsAndDefaults) {
@@ -173,45 +148,55 @@ TEST_F(Profiles, WritesCreateDeleteAndKeepTheRest) {
     EXPECT_TRUE(WritePrivateProfileString("S", "k", nullptr, "C:\\NEW.INI"));
     EXPECT_FALSE(Exists("NEW.INI"));
     // No temporary file is left beside the ones written.
-    EXPECT_EQ(std::system(("test -z \"$(ls '" + root_ + "' | grep '~')\"").c_str()), 0);
+    EXPECT_EQ(std::system(("test -z \"$(ls '" + sandbox_.DriveC() + "' | grep '~')\"").c_str()), 0);
 }
 
 TEST_F(Profiles, BareNamesLiveInTheWindowsDirectory) {
     EXPECT_TRUE(WritePrivateProfileString("Kiv Font", "KIVFON", "YES", "KivWin.ini"));
     EXPECT_TRUE(Exists("WINDOWS/KivWin.ini"));
-    EXPECT_EQ(Read("kiv font", "kivfon", "", "KivWin.ini"), "YES|3");
+    // Names match the host's without regard to case.
+    EXPECT_EQ(Read("kiv font", "kivfon", "", "KIVWIN.INI"), "YES|3");
+    EXPECT_EQ(Read("kiv font", "kivfon", "", "c:\\windows\\kivwin.ini"), "YES|3");
     Put("WINDOWS/WIN.INI", "[windows]\r\nload=\r\n");
     EXPECT_TRUE(WriteProfileString("Mirevo", "Count", "3"));
     EXPECT_EQ(GetProfileInt("mirevo", "count", 0), 3);
     char out[16];
     EXPECT_EQ(GetProfileString("Windows", "load", "x", out, sizeof out), 0);
     EXPECT_EQ(Get("WINDOWS/WIN.INI"), "[windows]\r\nload=\r\n\r\n[Mirevo]\r\nCount=3\r\n");
+    // A name with a folder is taken from the current directory (the start folder, D:).
+    sandbox_.MakeDir(sandbox_.Work() + "/Script");
+    EXPECT_TRUE(WritePrivateProfileString("Mirevo Save Data", "Flag0", "TRUE", "SCRIPT\\DEMO.INI"));
+    EXPECT_EQ(sandbox_.ReadFile(sandbox_.Work() + "/Script/DEMO.INI"),
+              "[Mirevo Save Data]\r\nFlag0=TRUE\r\n");
 }
 
 TEST_F(Profiles, FailedWritesLoseNothing) {
     Put("A.INI", "[S]\r\nk=1\r\n");
-    chmod((root_ + "/A.INI").c_str(), 0640);
-    writable_ = false;
-    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "C:\\A.INI"));
-    EXPECT_FALSE(WritePrivateProfileString("S", "n", "2", "C:\\NEW.INI"));
-    EXPECT_FALSE(Exists("NEW.INI"));
-    writable_ = true;
-    EXPECT_EQ(Get("A.INI"), "[S]\r\nk=1\r\n");
+    chmod(OnC("A.INI").c_str(), 0640);
+    // A read-only drive can be read but never written.
+    sandbox_.WriteFile("cd/SETUP.INI", "[S]\r\nk=1\r\n");
+    ASSERT_TRUE(win::dos::Mount('R', sandbox_.HostPath("cd"), true));
+    EXPECT_EQ(Read("S", "k", "", "R:\\setup.ini"), "1|1");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "R:\\SETUP.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "n", "2", "R:\\NEW.INI"));
+    EXPECT_EQ(sandbox_.ReadFile("cd/SETUP.INI"), "[S]\r\nk=1\r\n");
+    EXPECT_FALSE(sandbox_.Exists("cd/NEW.INI"));
+    // Names that would not read back, and places that do not exist.
     EXPECT_FALSE(WritePrivateProfileString("S", "k=x", "2", "C:\\A.INI"));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2\r\n[T]", "C:\\A.INI"));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "C:\\NODIR\\A.INI"));
-    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "D:\\A.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "Q:\\A.INI"));
     EXPECT_FALSE(WritePrivateProfileString(nullptr, "k", "2", "C:\\A.INI"));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", nullptr));
     EXPECT_EQ(Get("A.INI"), "[S]\r\nk=1\r\n");
     // A folder where the file should be reads as nothing and is never replaced.
-    ASSERT_EQ(mkdir((root_ + "/DIR.INI").c_str(), 0755), 0);
+    sandbox_.MakeDir(OnC("DIR.INI"));
     EXPECT_EQ(Read("S", "k", "d", "C:\\DIR.INI"), "d|1");
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "C:\\DIR.INI"));
     // A successful write keeps the file's permissions.
     EXPECT_TRUE(WritePrivateProfileString("S", "k", "3", "C:\\A.INI"));
     struct stat st;
-    ASSERT_EQ(stat((root_ + "/A.INI").c_str(), &st), 0);
+    ASSERT_EQ(stat(OnC("A.INI").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
@@ -223,12 +208,12 @@ TEST_F(Profiles, SeesChangesMadeOnDisk) {
     EXPECT_EQ(Read("S", "k", ""), "2|1");
     // An old time put back by hand still changes the file's change time.
     struct timespec old[2] = {{1000000, 0}, {1000000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (root_ + "/A.INI").c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, OnC("A.INI").c_str(), old, 0), 0);
     EXPECT_EQ(Read("S", "k", ""), "2|1");
     Put("A.INI", "[S]\r\nk=3\r\n");
-    ASSERT_EQ(utimensat(AT_FDCWD, (root_ + "/A.INI").c_str(), old, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, OnC("A.INI").c_str(), old, 0), 0);
     EXPECT_EQ(Read("S", "k", ""), "3|1");
-    unlink((root_ + "/A.INI").c_str());
+    unlink(OnC("A.INI").c_str());
     EXPECT_EQ(Read("S", "k", "gone"), "gone|4");
     // A write works on the file as it is now, not on a remembered one.
     Put("A.INI", "[S]\r\nk=4\r\nm=5\r\n");
