@@ -61,7 +61,9 @@ std::optional<DosEntry> StatEntry(const std::string& host_path, bool read_only) 
         // Devices, pipes and sockets are nothing a DOS program may open.
         entry.attrib = kAttrSystem;
     }
-    if (read_only || access(host_path.c_str(), W_OK) != 0) entry.attrib |= kAttrReadOnly;
+    // The file's own mode, not who asks: even for root a file without write bits is
+    // read-only, as the attribute was on DOS.
+    if (read_only || (st.st_mode & 0222) == 0) entry.attrib |= kAttrReadOnly;
     entry.mtime = st.st_mtime;
     return entry;
 }
@@ -120,9 +122,22 @@ std::optional<DosEntry> FindEntry(const std::string& root, const std::string& ho
     for (const std::string& name : exact) {
         struct stat st;
         if (name.empty() || lstat(Join(host_dir, name).c_str(), &st) != 0) continue;
-        if (std::optional<DosEntry> e = Describe(root, host_dir, name, read_only)) return e;
+        // An upper-case ASCII 8.3 name is its own DOS name (it sorts first among the
+        // names that differ from it in case only), so no listing is needed.
+        bool plain = IsValidShortName(name) && UpperDos(name) == name &&
+                     std::all_of(name.begin(), name.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (!plain) break;
+        std::optional<DosEntry> e = Describe(root, host_dir, name, read_only);
+        if (e) e->dos_name = name;
+        return e;
     }
     std::vector<DosEntry> entries = ListDirectory(root, host_dir, read_only);
+    for (const std::string& name : exact) {
+        for (DosEntry& e : entries) {
+            if (e.host_name == name) return std::move(e);
+        }
+    }
     for (DosEntry& e : entries) {
         if (EqualDosNames(e.dos_name, dos_name)) return std::move(e);
     }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/kernel/codepage.h"
+#include "win/text.h"
 
 namespace win::dos {
 
@@ -107,14 +108,8 @@ void SplitFields(std::string_view s, std::string_view& name, std::string_view& e
 }  // namespace
 
 std::string UpperDos(std::string_view name) {
-    std::string out(name);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (IsLead(out, i)) {
-            ++i;
-        } else {
-            out[i] = UpperAscii(out[i]);
-        }
-    }
+    std::string out(name.substr(0, name.find('\0')));
+    AnsiUpper(out.data());
     return out;
 }
 

@@ -78,6 +78,11 @@ std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mo
     result.host = drive->root;
     result.exists = true;
     result.directory = true;
+    result.dos_path = std::string(1, static_cast<char>('A' + parts->drive)) + ":\\";
+    auto add_name = [&](const std::string& dos) {
+        if (result.dos_path.back() != '\\') result.dos_path += '\\';
+        result.dos_path += dos;
+    };
     for (std::size_t i = 0; i < parts->names.size(); ++i) {
         const std::string& name = parts->names[i];
         bool last = i + 1 == parts->names.size();
@@ -95,10 +100,12 @@ std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mo
             if (lstat(result.host.c_str(), &st) == 0) return Fail(error, kErrorAccessDenied);
             result.exists = false;
             result.directory = false;
+            add_name(UpperDos(name));
             break;
         }
         if (!last && !(entry->attrib & kAttrDirectory)) return Fail(error, kErrorPathNotFound);
         result.host = prefix + "/" + entry->host_name;
+        add_name(entry->dos_name);
         result.directory = (entry->attrib & kAttrDirectory) != 0;
     }
     // Whatever the names matched, the place reached must lie inside the mount.

@@ -36,6 +36,7 @@ inline constexpr int kErrorTooManyOpenFiles = 4;
 inline constexpr int kErrorAccessDenied = 5;
 inline constexpr int kErrorInvalidHandle = 6;
 inline constexpr int kErrorInvalidAccess = 12;
+inline constexpr int kErrorInvalidData = 13;
 inline constexpr int kErrorInvalidDrive = 15;
 inline constexpr int kErrorCurrentDirectory = 16;
 inline constexpr int kErrorNotSameDevice = 17;
@@ -52,14 +53,16 @@ struct DosPathParts {
 std::optional<DosPathParts> SplitFullDosPath(std::string_view dos_path);
 
 struct ResolvedPath {
-    std::string host;  // the host path (UTF-8)
+    std::string host;      // the host path (UTF-8)
+    std::string dos_path;  // the full DOS path by the names DOS gives the entries (8.3 or alias)
     int drive = 0;
     bool read_only = false;  // the drive is mounted read-only
     bool exists = false;     // false only for the new last name of Resolve::kCreate
     bool directory = false;
 };
 // ResolveDosPath with what the file services need to know; error (when not null) gets
-// the DOS error of a failure: 2 file not found, 3 path not found, 15 invalid drive.
+// the DOS error of a failure: 2 file not found, 3 path not found, 5 access denied (a
+// new name that a hidden entry holds), 15 invalid drive.
 std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mode,
                                            int* error = nullptr);
 

@@ -6,5 +6,9 @@ namespace win::dos {
 // The session's environment as a DOS session starts it (PATH, TEMP, windir).
 void StartEnvironment();
 void ResetEnvironment();
+// Closes every file the program left open.
+void ResetOpenFiles();
+// Forgets unfinished directory searches.
+void ResetSearches();
 
 }  // namespace win::dos

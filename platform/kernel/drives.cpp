@@ -246,6 +246,8 @@ std::optional<std::string> HostToDosPath(std::string_view host_path) {
 }
 
 void ResetDosState() {
+    ResetOpenFiles();
+    ResetSearches();
     ResetEnvironment();
     Raw() = DriveState{};
 }
