@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstring>
 #include <map>
+#include <string>
 #include <string_view>
 
 #include "platform/kernel/memory_faults.h"
@@ -78,7 +79,7 @@ Key KeyOf(LPCSTR name) {
 
 bool Matches(Key key, WORD id, const char* name) {
     if (key.id != 0) return name == nullptr && id == key.id;
-    return name != nullptr && text::EqualNoCase(key.name, name);
+    return name != nullptr && text::Compare(std::string(key.name).c_str(), name, true) == 0;
 }
 
 const Entry* Find(Key name, Key type) {
