@@ -52,6 +52,21 @@ int Compare(const char* a, const char* b, bool fold_case) {
     }
 }
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size();) {
+        size_t n = CharSize(a, i);
+        if (n == 2) {
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
+        } else if (kTables.lower[static_cast<unsigned char>(a[i])] !=
+                   kTables.lower[static_cast<unsigned char>(b[i])]) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
 }  // namespace win::text
 
 namespace {

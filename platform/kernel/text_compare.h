@@ -18,6 +18,10 @@ constexpr unsigned char FoldUpper(unsigned char c) {
 // single-byte ASCII letters to lower case (never a trail byte).
 int Compare(const char* a, const char* b, bool fold_case);
 
+// True when a and b are the same text but for the case of ASCII letters (stepping by
+// character, so a trail byte is never folded).
+bool EqualNoCase(std::string_view a, std::string_view b);
+
 // The byte length of the character at s[i]: 2 for a lead byte with a byte after it.
 size_t CharSize(std::string_view s, size_t i);
 

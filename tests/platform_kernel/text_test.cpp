@@ -1,5 +1,7 @@
 #include "win/text.h"
 
+#include "platform/kernel/text_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -77,6 +79,7 @@ TEST(Text, CompareOrder) {
         EXPECT_EQ(lstrcmp(c.b, c.a), -c.cmp) << c.b << " : " << c.a;
         EXPECT_EQ(lstrcmpi(c.a, c.b), c.cmpi) << c.a << " : " << c.b;
         EXPECT_EQ(lstrcmpi(c.b, c.a), -c.cmpi) << c.b << " : " << c.a;
+        EXPECT_EQ(win::text::EqualNoCase(c.a, c.b), c.cmpi == 0) << c.a << " : " << c.b;
     }
     EXPECT_EQ(lstrcmpi(nullptr, ""), 0);
     EXPECT_EQ(Sign(lstrcmpi(nullptr, "a")), -1);
