@@ -96,19 +96,6 @@ Resource* ResourceOf(HINSTANCE instance, HRSRC h) {
     return ModuleObjectAs<Resource>(h);
 }
 
-}  // namespace
-
-bool RegisterProgramResources(const Directory& directory) {
-    if (!State().in_use) ForgetHandles();
-    State().program = directory;
-    return true;
-}
-
-void UseResources(const Directory* directory) {
-    ForgetHandles();
-    State().in_use = directory;
-}
-
 HRSRC FindHandle(HINSTANCE instance, LPCSTR name, LPCSTR type) {
     if (!IsProgramModule(instance) || !name || !type) return 0;
     const Entry* entry = Find(KeyOf(name), KeyOf(type));
@@ -149,6 +136,19 @@ int CopyString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     std::memcpy(buffer, bytes, count);
     buffer[count] = 0;
     return static_cast<int>(count);
+}
+
+}  // namespace
+
+bool RegisterProgramResources(const Directory& directory) {
+    if (!State().in_use) ForgetHandles();
+    State().program = directory;
+    return true;
+}
+
+void UseResources(const Directory* directory) {
+    ForgetHandles();
+    State().in_use = directory;
 }
 
 }  // namespace win::res

@@ -34,9 +34,10 @@ int rand();
 }  // namespace crt
 
 // Starts the program that the command line's first word names (the rest is its
-// arguments), shown with the show command (SW_..., which belong to USER). Only programs that the
-// layer maps to a host command or a stand-in can start. The new task's instance handle (>= 32), or
-// an error below 32: 2 when the program is not known or not found, 0 when it could not be started.
+// arguments), shown with the show command (SW_..., which belong to USER). Only programs
+// that the layer maps to a host command or a stand-in can start. The new task's
+// instance handle (>= 32), or an error below 32: 2 when the program is not known or not
+// found, 0 when it could not be started.
 UINT WinExec(LPCSTR command_line, UINT show);
 
 inline constexpr int MAX_MODULE_NAME = 8;
