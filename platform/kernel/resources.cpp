@@ -11,6 +11,7 @@
 #include "platform/kernel/tasks.h"
 #include "platform/kernel/text_compare.h"
 #include "win/resources.h"
+#include "win/text.h"
 
 namespace win::res {
 
@@ -60,26 +61,26 @@ bool IsProgramModule(HINSTANCE instance) {
 // A name or type as asked for: a number (MAKEINTRESOURCE or "#12") or a name.
 struct Key {
     WORD id = 0;
-    std::string_view name;
+    LPCSTR name = nullptr;
 };
 
 Key KeyOf(LPCSTR name) {
     if (IS_INTRESOURCE(name))
-        return {static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)), {}};
+        return {static_cast<WORD>(reinterpret_cast<std::uintptr_t>(name)), nullptr};
     std::string_view text(name);
     if (text.size() > 1 && text[0] == '#') {
         unsigned value = 0;
         auto [end, error] = std::from_chars(text.data() + 1, text.data() + text.size(), value);
         if (error == std::errc{} && end == text.data() + text.size() && value <= 0xFFFF) {
-            return {static_cast<WORD>(value), {}};
+            return {static_cast<WORD>(value), nullptr};
         }
     }
-    return {0, text};
+    return {0, name};
 }
 
 bool Matches(Key key, WORD id, const char* name) {
     if (key.id != 0) return name == nullptr && id == key.id;
-    return name != nullptr && text::Compare(std::string(key.name).c_str(), name, true) == 0;
+    return name != nullptr && lstrcmpi(key.name, name) == 0;
 }
 
 const Entry* Find(Key name, Key type) {
@@ -114,7 +115,7 @@ int CopyString(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
     buffer[0] = 0;
     if (!IsProgramModule(instance)) return 0;
     // Strings come in bundles of 16, each string a length byte and its bytes.
-    const Entry* bundle = Find(Key{static_cast<WORD>((id >> 4) + 1), {}}, Key{6, {}});
+    const Entry* bundle = Find(Key{static_cast<WORD>((id >> 4) + 1), nullptr}, Key{6, nullptr});
     if (!bundle) return 0;
     const unsigned char* p = bundle->data;
     const unsigned char* end = p + bundle->size;
