@@ -12,6 +12,7 @@
 #include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
 #include "platform/kernel/text_compare.h"
+#include "win/dos.h"
 #include "win/profile.h"
 #include "win/text.h"
 
@@ -238,7 +239,11 @@ FileAccess DosFileAccess() {
         return (*resolver)(dos_path);
     };
     access.writable = [](std::string_view dos_path) { return !dos::IsReadOnlyDosPath(dos_path); };
-    access.windows_directory = [] { return std::string("C:\\WINDOWS"); };
+    access.windows_directory = [] {
+        char directory[145];
+        UINT n = GetWindowsDirectory(directory, sizeof directory);
+        return n < sizeof directory ? std::string(directory, n) : std::string();
+    };
     return access;
 }
 
