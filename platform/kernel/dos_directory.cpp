@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "platform/kernel/codepage.h"
@@ -34,16 +35,27 @@ bool StaysInside(const std::string& root, const std::string& path) {
     return IsInsideRoot(root, real);
 }
 
-std::optional<DosEntry> Describe(const std::string& root, const std::string& host_dir,
-                                 std::string_view host_name, bool read_only) {
-    std::string path = Join(host_dir, host_name);
-    if (!StaysInside(root, path)) return std::nullopt;
-    std::optional<DosEntry> entry = StatEntry(path, read_only);
+// The entry of a listed name: its attributes and times, fresh from the host.
+std::optional<DosEntry> Stat(const std::string& host_dir, const DosEntry& name, bool read_only) {
+    std::optional<DosEntry> entry = StatEntry(Join(host_dir, name.host_name), read_only);
     if (!entry) return std::nullopt;
-    entry->host_name = host_name;
-    entry->forms = DosFormsOfHostName(host_name);
-    if (host_name.front() == '.') entry->attrib |= kAttrHidden;
+    entry->host_name = name.host_name;
+    entry->forms = name.forms;
+    entry->dos_name = name.dos_name;
+    if (name.host_name.front() == '.') entry->attrib |= kAttrHidden;
     return entry;
+}
+
+// The same for a name about to be opened: a symlink is checked again, now.
+std::optional<DosEntry> Describe(const std::string& root, const std::string& host_dir,
+                                 const DosEntry& name, bool read_only) {
+    if (!StaysInside(root, Join(host_dir, name.host_name))) return std::nullopt;
+    return Stat(host_dir, name, read_only);
+}
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -68,28 +80,55 @@ std::optional<DosEntry> StatEntry(const std::string& host_path, bool read_only) 
     return entry;
 }
 
-std::vector<DosEntry> ListDirectory(const std::string& root, const std::string& host_dir,
-                                    bool read_only) {
-    std::vector<DosEntry> entries;
+namespace {
+
+// The names of one folder as DOS sees them, before any file is asked about.
+struct Names {
+    std::vector<DosEntry> entries;  // host_name, forms and dos_name only
+    struct timespec mtime {};
+    ino_t ino = 0;
+    std::time_t listed_at = 0;
+};
+
+// Listings of folders that had not changed for a while, so that opening file after file
+// of a big folder does not read the folder each time. A folder changed within the last
+// seconds is read again every time: its time stamp might not move for the next change.
+struct NameCache {
+    std::map<std::string, Names> folders;
+};
+constexpr std::size_t kCachedFolders = 64;
+constexpr std::time_t kSettled = 2;
+
+NameCache& Cache() {
+    static NameCache cache;
+    return cache;
+}
+
+Names ReadNames(const std::string& root, const std::string& host_dir) {
+    Names names;
     DIR* dir = opendir(host_dir.c_str());
-    if (!dir) return entries;
-    std::vector<std::string> names;
+    if (!dir) return names;
+    std::vector<std::pair<std::string, unsigned char>> found;
     while (dirent* d = readdir(dir)) {
         std::string_view name = d->d_name;
         if (name == "." || name == "..") continue;
-        names.emplace_back(name);
+        found.emplace_back(name, d->d_type);
     }
     closedir(dir);
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        if (std::optional<DosEntry> e = Describe(root, host_dir, name, read_only)) {
-            entries.push_back(std::move(*e));
+    std::sort(found.begin(), found.end());
+    for (auto& [name, type] : found) {
+        if ((type == DT_LNK || type == DT_UNKNOWN) && !StaysInside(root, Join(host_dir, name))) {
+            continue;
         }
+        DosEntry e;
+        e.forms = IsAscii(name) ? std::vector<std::string>{name} : DosFormsOfHostName(name);
+        e.host_name = std::move(name);
+        names.entries.push_back(std::move(e));
     }
     // 8.3 names first claim their spelling; the rest get aliases in host-name order.
     std::set<std::string> taken;
     std::vector<DosEntry*> need_alias;
-    for (DosEntry& e : entries) {
+    for (DosEntry& e : names.entries) {
         bool short_name = !e.forms.empty() && IsValidShortName(e.forms.front());
         std::string upper = short_name ? UpperDos(e.forms.front()) : std::string();
         if (short_name && taken.insert(upper).second) {
@@ -109,6 +148,45 @@ std::vector<DosEntry> ListDirectory(const std::string& root, const std::string& 
             }
         }
     }
+    return names;
+}
+
+const std::vector<DosEntry>& ListNames(const std::string& root, const std::string& host_dir) {
+    static const std::vector<DosEntry> none;
+    struct stat st;
+    if (stat(host_dir.c_str(), &st) != 0) return none;
+    std::time_t now = std::time(nullptr);
+    NameCache& cache = Cache();
+    auto it = cache.folders.find(host_dir);
+    if (it != cache.folders.end() && it->second.ino == st.st_ino &&
+        it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+        it->second.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+        st.st_mtim.tv_sec + kSettled < it->second.listed_at) {
+        return it->second.entries;
+    }
+    if (cache.folders.size() >= kCachedFolders) cache.folders.clear();
+    Names& names = cache.folders[host_dir];
+    names = ReadNames(root, host_dir);
+    names.mtime = st.st_mtim;
+    names.ino = st.st_ino;
+    names.listed_at = now;
+    return names.entries;
+}
+
+}  // namespace
+
+void ForgetFolderNames() {
+    Cache() = NameCache{};
+}
+
+std::vector<DosEntry> ListDirectory(const std::string& root, const std::string& host_dir,
+                                    bool read_only) {
+    std::vector<DosEntry> entries;
+    for (const DosEntry& name : ListNames(root, host_dir)) {
+        if (std::optional<DosEntry> e = Stat(host_dir, name, read_only)) {
+            entries.push_back(std::move(*e));
+        }
+    }
     return entries;
 }
 
@@ -124,29 +202,32 @@ std::optional<DosEntry> FindEntry(const std::string& root, const std::string& ho
         if (name.empty() || lstat(Join(host_dir, name).c_str(), &st) != 0) continue;
         // An upper-case ASCII 8.3 name is its own DOS name (it sorts first among the
         // names that differ from it in case only), so no listing is needed.
-        bool plain = IsValidShortName(name) && UpperDos(name) == name &&
-                     std::all_of(name.begin(), name.end(),
-                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        bool plain = IsValidShortName(name) && UpperDos(name) == name && IsAscii(name);
         if (!plain) break;
-        std::optional<DosEntry> e = Describe(root, host_dir, name, read_only);
-        if (e) e->dos_name = name;
-        return e;
+        DosEntry known;
+        known.host_name = known.dos_name = name;
+        known.forms = {name};
+        return Describe(root, host_dir, known, read_only);
     }
-    std::vector<DosEntry> entries = ListDirectory(root, host_dir, read_only);
+    const std::vector<DosEntry>& names = ListNames(root, host_dir);
+    const DosEntry* match = nullptr;
     for (const std::string& name : exact) {
-        for (DosEntry& e : entries) {
-            if (e.host_name == name) return std::move(e);
+        for (const DosEntry& e : names) {
+            if (!match && e.host_name == name) match = &e;
         }
     }
-    for (DosEntry& e : entries) {
-        if (EqualDosNames(e.dos_name, dos_name)) return std::move(e);
+    // DOS names are upper case already; a spelling is folded only when its length fits.
+    std::string wanted = UpperDos(dos_name);
+    for (const DosEntry& e : names) {
+        if (!match && e.dos_name == wanted) match = &e;
     }
-    for (DosEntry& e : entries) {
+    for (const DosEntry& e : names) {
         for (const std::string& form : e.forms) {
-            if (EqualDosNames(form, dos_name)) return std::move(e);
+            if (!match && form.size() == wanted.size() && UpperDos(form) == wanted) match = &e;
         }
     }
-    return std::nullopt;
+    if (!match) return std::nullopt;
+    return Describe(root, host_dir, *match, read_only);
 }
 
 void ToDosDateTime(std::time_t t, std::uint16_t& date, std::uint16_t& time) {

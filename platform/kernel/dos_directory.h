@@ -34,6 +34,8 @@ std::vector<DosEntry> ListDirectory(const std::string& root, const std::string& 
 // its 8.3 name or alias, then of any of its spellings, each without regard to case.
 std::optional<DosEntry> FindEntry(const std::string& root, const std::string& host_dir,
                                   std::string_view dos_name, bool read_only);
+// Forgets the folder listings kept between calls.
+void ForgetFolderNames();
 // The attributes and times of one host path (symlinks followed); empty when missing.
 std::optional<DosEntry> StatEntry(const std::string& host_path, bool read_only);
 

@@ -126,6 +126,12 @@ UINT GetSystemDirectory(LPSTR buffer, UINT size) {
     return CopyDirectory(kSystemDirectory, buffer, size);
 }
 
+UINT GetDriveType(int drive) {
+    const Drive* d = GetDrive(drive);
+    if (!d) return 0;
+    return d->read_only ? DRIVE_REMOTE : DRIVE_FIXED;
+}
+
 int getdisk() {
     return CurrentDrive();
 }

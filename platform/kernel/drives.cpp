@@ -121,9 +121,19 @@ void StartDrives() {
             char letter = MountNextFree(*real);
             d = letter ? letter - 'A' : -1;
         }
+        std::vector<std::string> below;
+        if (d >= 0) below = DosNamesBelow(s.drives[d], *real);
+        std::size_t length = 3;
+        for (const std::string& name : below) length += name.size() + 1;
+        // A folder too deep for a DOS path becomes a drive of its own.
+        if (d >= 0 && length > 144) {
+            char letter = MountNextFree(*real);
+            d = letter ? letter - 'A' : -1;
+            below.clear();
+        }
         if (d >= 0) {
             s.current = d;
-            s.drives[d].directory = DosNamesBelow(s.drives[d], *real);
+            s.drives[d].directory = below;
         }
     }
     StartEnvironment();
@@ -249,6 +259,7 @@ void ResetDosState() {
     ResetOpenFiles();
     ResetSearches();
     ResetEnvironment();
+    ForgetFolderNames();
     Raw() = DriveState{};
 }
 

@@ -1,7 +1,12 @@
 #include "platform/kernel/dos_paths.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
 
 #include "platform/kernel/drives.h"
 #include "tests/common/kernel_sandbox.h"
@@ -32,6 +37,17 @@ TEST_F(DosPaths, AWorkingFolderInsideDriveCStartsThere) {
     win::dos::ResetDosState();
     EXPECT_EQ(win::dos::CurrentDrive(), 2);
     EXPECT_EQ(win::dos::FullDosPath("a.bac"), "C:\\GAMES\\SHOW\\A.BAC");
+}
+
+TEST_F(DosPaths, AWorkingFolderTooDeepForDosIsADriveOfItsOwn) {
+    std::string deep = "data/mirevo";
+    for (int i = 0; i < 20; ++i) deep += "/folder" + std::to_string(i);
+    sandbox_.MakeDir(deep);
+    ASSERT_EQ(chdir(sandbox_.HostPath(deep).c_str()), 0);
+    win::dos::ResetDosState();
+    EXPECT_EQ(win::dos::CurrentDrive(), 3);
+    EXPECT_EQ(win::dos::FullDosPath("x"), "D:\\X");
+    EXPECT_EQ(ResolveDosPath("x", Resolve::kCreate), sandbox_.HostPath(deep) + "/x");
 }
 
 TEST_F(DosPaths, FullPathsAreNormalised) {
@@ -212,6 +228,35 @@ TEST_F(DosPaths, MountOptionsParse) {
     ASSERT_TRUE(win::dos::Mount('e', sandbox_.HostPath("cd"), true));
     EXPECT_TRUE(win::dos::IsReadOnlyDosPath("E:\\X"));
     EXPECT_FALSE(win::dos::IsReadOnlyDosPath("D:\\X"));
+}
+
+}  // namespace
+
+namespace {
+
+void SetFolderTime(const std::string& path, std::time_t t) {
+    struct timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(DosPaths, AFolderListingKeptBetweenCallsSeesEveryChange) {
+    std::string show = sandbox_.HostPath("work/show");
+    sandbox_.WriteFile("work/show/a.txt", "");
+    SetFolderTime(show, std::time(nullptr) - 3600);  // a folder that has settled
+    EXPECT_TRUE(ResolveDosPath("SHOW\\A.TXT", Resolve::kExisting));
+    EXPECT_TRUE(ResolveDosPath("SHOW\\A.TXT", Resolve::kExisting));
+    sandbox_.WriteFile("work/show/b.txt", "");
+    EXPECT_TRUE(ResolveDosPath("SHOW\\B.TXT", Resolve::kExisting));
+    SetFolderTime(show, std::time(nullptr) - 1800);
+    EXPECT_TRUE(ResolveDosPath("SHOW\\B.TXT", Resolve::kExisting));
+    ASSERT_EQ(std::rename((show + "/a.txt").c_str(), (show + "/c.txt").c_str()), 0);
+    EXPECT_FALSE(ResolveDosPath("SHOW\\A.TXT", Resolve::kExisting));
+    EXPECT_EQ(ResolveDosPath("SHOW\\C.TXT", Resolve::kExisting), show + "/c.txt");
+    // A change in the same second as the listing still shows: recent folders are read anew.
+    sandbox_.WriteFile("work/show/d.txt", "");
+    EXPECT_TRUE(ResolveDosPath("SHOW\\D.TXT", Resolve::kExisting));
+    sandbox_.WriteFile("work/show/e.txt", "");
+    EXPECT_TRUE(ResolveDosPath("SHOW\\E.TXT", Resolve::kExisting));
 }
 
 }  // namespace

@@ -61,6 +61,13 @@ TEST_F(DosServices, DrivesAndCurrentDirectories) {
     EXPECT_EQ(CurDir(0), "");
     EXPECT_EQ(CurDir(4), "PICS");
     EXPECT_EQ(getcurdir(0, nullptr), -1);
+
+    sandbox_.MakeDir("cd");
+    ASSERT_TRUE(win::dos::Mount('R', sandbox_.HostPath("cd"), true));
+    EXPECT_EQ(GetDriveType(2), DRIVE_FIXED);
+    EXPECT_EQ(GetDriveType(17), DRIVE_REMOTE);
+    EXPECT_EQ(GetDriveType(16), 0);
+    EXPECT_EQ(GetDriveType(-1), 0);
 }
 
 TEST_F(DosServices, MakeRemoveDeleteAndRename) {

@@ -75,6 +75,13 @@ HFILE _lclose(HFILE file);
 UINT GetWindowsDirectory(LPSTR buffer, UINT size);
 UINT GetSystemDirectory(LPSTR buffer, UINT size);
 
+// The kind of a drive (0 is A:): 0 when it does not exist, DRIVE_FIXED for a folder
+// mounted for writing, DRIVE_REMOTE for a read-only one (as CD-ROM drives reported).
+inline constexpr UINT DRIVE_REMOVABLE = 2;
+inline constexpr UINT DRIVE_FIXED = 3;
+inline constexpr UINT DRIVE_REMOTE = 4;
+UINT GetDriveType(int drive);
+
 // ---- The DOS services of the C run time ----
 // Drive numbers: getdisk and setdisk count from 0 for A:; getcurdir takes 0 for the
 // current drive and 1 for A:. Names that the host's C library also has carry a leading
