@@ -157,7 +157,9 @@ const std::vector<DosEntry>& ListNames(const std::string& root, const std::strin
     if (stat(host_dir.c_str(), &st) != 0) return none;
     std::time_t now = std::time(nullptr);
     NameCache& cache = Cache();
-    auto it = cache.folders.find(host_dir);
+    // Which symlinks count depends on the mount, so the key holds the mount's root too.
+    std::string key = root + '\0' + host_dir;
+    auto it = cache.folders.find(key);
     if (it != cache.folders.end() && it->second.ino == st.st_ino &&
         it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
         it->second.mtime.tv_nsec == st.st_mtim.tv_nsec &&
@@ -165,7 +167,7 @@ const std::vector<DosEntry>& ListNames(const std::string& root, const std::strin
         return it->second.entries;
     }
     if (cache.folders.size() >= kCachedFolders) cache.folders.clear();
-    Names& names = cache.folders[host_dir];
+    Names& names = cache.folders[key];
     names = ReadNames(root, host_dir);
     names.mtime = st.st_mtim;
     names.ino = st.st_ino;

@@ -10,6 +10,7 @@
 
 #include "platform/kernel/drives.h"
 #include "tests/common/kernel_sandbox.h"
+#include "win/dos.h"
 
 namespace {
 
@@ -257,6 +258,26 @@ TEST_F(DosPaths, AFolderListingKeptBetweenCallsSeesEveryChange) {
     EXPECT_TRUE(ResolveDosPath("SHOW\\D.TXT", Resolve::kExisting));
     sandbox_.WriteFile("work/show/e.txt", "");
     EXPECT_TRUE(ResolveDosPath("SHOW\\E.TXT", Resolve::kExisting));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DosPaths, ASymlinkCountsForTheMountItIsSeenThrough) {
+    sandbox_.WriteFile("work/inside.txt", "x");
+    sandbox_.MakeDir("work/inner");
+    ASSERT_EQ(symlink("../inside.txt", sandbox_.HostPath("work/inner/up.txt").c_str()), 0);
+    SetFolderTime(sandbox_.HostPath("work/inner"), std::time(nullptr) - 3600);
+    ASSERT_TRUE(win::dos::Mount('R', sandbox_.HostPath("work/inner")));
+    for (int round = 0; round < 2; ++round) {  // the second time from kept listings
+        EXPECT_TRUE(ResolveDosPath("D:\\INNER\\UP.TXT", Resolve::kExisting));
+        EXPECT_FALSE(ResolveDosPath("R:\\UP.TXT", Resolve::kExisting));
+        find_t f;
+        EXPECT_EQ(_dos_findfirst("R:\\*.*", 0, &f), 18u);
+        EXPECT_EQ(_dos_findfirst("D:\\INNER\\*.*", 0, &f), 0u);
+        EXPECT_STREQ(f.name, "UP.TXT");
+    }
 }
 
 }  // namespace
