@@ -244,24 +244,27 @@ struct Axis {
     std::vector<int> hi;  // exclusive
 };
 
-Axis MapAxis(int dest_extent, int source_extent, bool mirror, bool combine) {
+// A destination extent that is negative runs leftwards (upwards) from its start, so its
+// index i counts from that end; a negative source extent reads the source the same way.
+Axis MapAxis(int dest_extent, int source_extent, bool dest_mirror, bool source_mirror,
+             bool combine) {
     Axis a;
     a.lo.resize(static_cast<std::size_t>(dest_extent));
     a.hi.resize(static_cast<std::size_t>(dest_extent));
-    for (int i = 0; i < dest_extent; ++i) {
-        long long lo = static_cast<long long>(i) * source_extent / dest_extent;
+    for (int k = 0; k < dest_extent; ++k) {
+        long long i = dest_mirror ? dest_extent - 1 - k : k;
+        long long lo = i * source_extent / dest_extent;
         long long hi = lo + 1;
         if (combine && source_extent > dest_extent) {
-            hi = static_cast<long long>(i + 1) * source_extent / dest_extent;
-            hi = std::max(hi, lo + 1);
+            hi = std::max((i + 1) * source_extent / dest_extent, lo + 1);
         }
-        if (mirror) {
+        if (source_mirror) {
             long long mlo = source_extent - hi;
             hi = source_extent - lo;
             lo = mlo;
         }
-        a.lo[i] = static_cast<int>(lo);
-        a.hi[i] = static_cast<int>(hi);
+        a.lo[k] = static_cast<int>(lo);
+        a.hi[k] = static_cast<int>(hi);
     }
     return a;
 }
@@ -284,15 +287,15 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     POINT src_origin;
     if (!MakeTarget(dest, &t) || !SourceOf(source, &src, &src_origin)) return FALSE;
     if (width == 0 || height == 0 || source_width == 0 || source_height == 0) return TRUE;
-    bool mirror_x = false, mirror_y = false;
+    bool mirror_x = false, mirror_y = false, source_mirror_x = false, source_mirror_y = false;
     Normalise(&x, &width, &mirror_x);
     Normalise(&y, &height, &mirror_y);
-    Normalise(&source_x, &source_width, &mirror_x);
-    Normalise(&source_y, &source_height, &mirror_y);
+    Normalise(&source_x, &source_width, &source_mirror_x);
+    Normalise(&source_y, &source_height, &source_mirror_y);
     int mode = t.dc->state.stretch_mode;
     bool combine = mode != COLORONCOLOR;
-    Axis cols = MapAxis(width, source_width, mirror_x, combine);
-    Axis rows = MapAxis(height, source_height, mirror_y, combine);
+    Axis cols = MapAxis(width, source_width, mirror_x, source_mirror_x, combine);
+    Axis rows = MapAxis(height, source_height, mirror_y, source_mirror_y, combine);
     int sx0 = source_x + src_origin.x, sy0 = source_y + src_origin.y;
     // Destination pixels whose source lies outside the source surface stay as they are;
     // the mapping is monotonic, so the ones kept form one interval on each axis.

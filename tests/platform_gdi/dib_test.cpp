@@ -1,0 +1,278 @@
+// Device-independent bitmaps: CreateDIBitmap, GetDIBits, SetDIBits and what they do
+// with headers that do not fit their pixels.
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "tests/platform_gdi/gdi_test_support.h"
+
+namespace {
+
+using mirevo::testing::GdiTest;
+using win::gdi::LiveObjectCount;
+
+// A header block like the picture reader's: the header and room for 256 colours.
+struct HeaderBlock {
+    BITMAPINFOHEADER header{};
+    RGBQUAD colours[256]{};
+    BITMAPINFO* info() { return reinterpret_cast<BITMAPINFO*>(this); }
+};
+
+HeaderBlock MakeHeader(int width, int height, int bits, DWORD colours_used = 0) {
+    HeaderBlock b;
+    b.header.biSize = sizeof(BITMAPINFOHEADER);
+    b.header.biWidth = width;
+    b.header.biHeight = height;
+    b.header.biPlanes = 1;
+    b.header.biBitCount = static_cast<WORD>(bits);
+    b.header.biClrUsed = colours_used;
+    return b;
+}
+
+std::size_t Stride(int width, int bits) {
+    return static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+}
+
+// Sets pixel x of a DIB row to value (an index, or blue-green-red for 24 bits).
+void PutPixel(std::uint8_t* row, int x, int bits, unsigned value) {
+    switch (bits) {
+        case 24:
+            row[x * 3] = value & 0xFF;
+            row[x * 3 + 1] = (value >> 8) & 0xFF;
+            row[x * 3 + 2] = (value >> 16) & 0xFF;
+            break;
+        case 8:
+            row[x] = static_cast<std::uint8_t>(value);
+            break;
+        case 4:
+            row[x / 2] |= static_cast<std::uint8_t>(value << ((x & 1) ? 0 : 4));
+            break;
+        case 1:
+            row[x / 8] |= static_cast<std::uint8_t>(value << (7 - (x & 7)));
+            break;
+    }
+}
+
+using DibTest = GdiTest;
+
+TEST_F(DibTest, RoundTripsThroughA24BitDib) {
+    struct Case {
+        int bits;
+        DWORD colours_used;  // 0: the full table
+    };
+    const Case cases[] = {{1, 0}, {1, 1}, {4, 0}, {4, 5}, {8, 0}, {8, 7}, {24, 0}};
+    HDC dc = CreateCompatibleDC(0);
+    std::mt19937 random(42);
+    for (const Case& c : cases) {
+        for (int width : {1, 3, 7, 33}) {
+            const int height = 3;
+            HeaderBlock in = MakeHeader(width, height, c.bits, c.colours_used);
+            int table = c.bits == 24 ? 0 : (c.colours_used ? c.colours_used : 1 << c.bits);
+            for (int i = 0; i < table; ++i) {
+                in.colours[i] = RGBQUAD{static_cast<BYTE>(i * 3 + 1), static_cast<BYTE>(200 - i),
+                                        static_cast<BYTE>(i * 7), 0};
+            }
+            std::size_t stride = Stride(width, c.bits);
+            std::vector<std::uint8_t> pixels(stride * height, 0);
+            std::vector<COLORREF> expected(static_cast<std::size_t>(width) * height);
+            for (int r = 0; r < height; ++r) {
+                for (int x = 0; x < width; ++x) {
+                    unsigned v = c.bits == 24 ? random() & 0xFFFFFF : random() % (1u << c.bits);
+                    PutPixel(pixels.data() + stride * r, x, c.bits, v);
+                    COLORREF want;
+                    if (c.bits == 24) {
+                        want = RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+                    } else if (static_cast<int>(v) < table) {
+                        want = RGB(in.colours[v].rgbRed, in.colours[v].rgbGreen,
+                                   in.colours[v].rgbBlue);
+                    } else {
+                        want = RGB(0, 0, 0);  // beyond a short table
+                    }
+                    expected[static_cast<std::size_t>(height - 1 - r) * width + x] = want;
+                }
+            }
+            in.header.biSizeImage = static_cast<DWORD>(pixels.size());
+            HBITMAP b =
+                CreateDIBitmap(dc, &in.header, CBM_INIT, pixels.data(), in.info(), DIB_RGB_COLORS);
+            ASSERT_NE(b, 0) << c.bits << " bits, width " << width;
+            HeaderBlock out = MakeHeader(width, height, 24);
+            std::vector<std::uint8_t> back(Stride(width, 24) * height, 0xEE);
+            ASSERT_EQ(GetDIBits(dc, b, 0, height, back.data(), out.info(), DIB_RGB_COLORS), height);
+            EXPECT_EQ(out.header.biSizeImage, back.size());
+            for (int r = 0; r < height; ++r) {
+                for (int x = 0; x < width; ++x) {
+                    const std::uint8_t* p = back.data() + Stride(width, 24) * r + x * 3;
+                    COLORREF got = RGB(p[2], p[1], p[0]);
+                    ASSERT_EQ(got, expected[static_cast<std::size_t>(height - 1 - r) * width + x])
+                        << c.bits << " bits, " << c.colours_used << " colours, width " << width
+                        << ", row " << r << ", x " << x;
+                }
+                // The row's padding is zero.
+                for (std::size_t k = width * 3; k < Stride(width, 24); ++k) {
+                    ASSERT_EQ(back[Stride(width, 24) * r + k], 0);
+                }
+            }
+            DeleteObject(b);
+        }
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+TEST_F(DibTest, EightBitsComeBackAsIndicesOfTheSelectedPalette) {
+    struct {
+        LOGPALETTE header;
+        PALETTEENTRY more[3];
+    } lp{};
+    lp.header.palVersion = 0x300;
+    lp.header.palNumEntries = 4;
+    PALETTEENTRY colours[4] = {{0, 0, 0, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {10, 20, 30, 0}};
+    std::memcpy(lp.header.palPalEntry, colours, sizeof colours);
+    HPALETTE palette = CreatePalette(&lp.header);
+    HDC dc = CreateCompatibleDC(0);
+    SelectPalette(dc, palette, FALSE);
+    HeaderBlock in = MakeHeader(5, 1, 8, 4);
+    for (int i = 0; i < 4; ++i) {
+        in.colours[i] = RGBQUAD{colours[i].peBlue, colours[i].peGreen, colours[i].peRed, 0};
+    }
+    std::uint8_t pixels[8] = {3, 1, 0, 2, 3};
+    HBITMAP b = CreateDIBitmap(dc, &in.header, CBM_INIT, pixels, in.info(), DIB_RGB_COLORS);
+    HeaderBlock out = MakeHeader(5, 1, 8);
+    std::uint8_t back[8] = {};
+    ASSERT_EQ(GetDIBits(dc, b, 0, 1, back, out.info(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(std::memcmp(back, pixels, 5), 0);
+    EXPECT_EQ(out.colours[3].rgbBlue, 30);
+    EXPECT_EQ(out.header.biClrUsed, 0u);
+    DeleteObject(b);
+    DeleteDC(dc);
+    DeleteObject(palette);
+}
+
+TEST_F(DibTest, NothingIsReadPastThePixelBlock) {
+    // Each block is exactly as long as biSizeImage says, so a read past it is a fault
+    // the address sanitizer reports. 16 and 32 bits arrive with rows sized for 24.
+    HDC dc = CreateCompatibleDC(0);
+    struct Case {
+        int bits;
+        std::size_t block;
+        int black_rows_from_top;  // rows whose last pixel the block does not reach
+    };
+    const int w = 5, h = 4;
+    const Case cases[] = {
+        {32, Stride(w, 24) * h, 1},  // rows of 20 bytes in 64: three rows and one pixel
+        {16, Stride(w, 24) * h, 0}, {24, Stride(w, 24) * 2, 2}, {8, 3, 3}, {1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        HeaderBlock in = MakeHeader(w, h, c.bits);
+        for (int i = 0; i < 256; ++i) in.colours[i] = RGBQUAD{255, 255, 255, 0};
+        in.header.biSizeImage = static_cast<DWORD>(c.block);
+        std::vector<std::uint8_t> block(c.block, 0xFF);
+        HBITMAP b =
+            CreateDIBitmap(dc, &in.header, CBM_INIT, block.data(), in.info(), DIB_RGB_COLORS);
+        ASSERT_NE(b, 0) << c.bits;
+        const win::gdi::Surface& s = *win::gdi::BitmapSurface(b);
+        for (int y = 0; y < c.black_rows_from_top; ++y) {
+            EXPECT_EQ(s.Pixel(w - 1, y), RGB(0, 0, 0)) << c.bits << " row " << y;
+        }
+        EXPECT_EQ(s.Pixel(0, h - 1), RGB(255, 255, 255)) << c.bits;
+        DeleteObject(b);
+    }
+    DeleteDC(dc);
+}
+
+TEST_F(DibTest, SixteenBitsAreFiveFiveFive) {
+    HDC dc = CreateCompatibleDC(0);
+    HeaderBlock in = MakeHeader(2, 1, 16);
+    std::uint16_t pixels[2] = {0x7C00, 0x001F | 0x03E0};
+    HBITMAP b = CreateDIBitmap(dc, &in.header, CBM_INIT, pixels, in.info(), DIB_RGB_COLORS);
+    EXPECT_EQ(win::gdi::BitmapSurface(b)->Pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(win::gdi::BitmapSurface(b)->Pixel(1, 0), RGB(0, 255, 255));
+    DeleteObject(b);
+    DeleteDC(dc);
+}
+
+TEST_F(DibTest, RefusesWhatItCannotMake) {
+    HDC dc = CreateCompatibleDC(0);
+    std::uint8_t pixels[64] = {};
+    struct Case {
+        const char* what;
+        int width, height, bits;
+        DWORD compression;
+        DWORD size;
+    } cases[] = {
+        {"2 bits", 4, 4, 2, BI_RGB, 40},        {"0 bits", 4, 4, 0, BI_RGB, 40},
+        {"bit fields", 4, 4, 16, 3, 40},        {"RLE8 of 4 bits", 4, 4, 4, BI_RLE8, 40},
+        {"no width", 0, 4, 8, BI_RGB, 40},      {"top-down", 4, -4, 8, BI_RGB, 40},
+        {"too large", 40000, 4, 8, BI_RGB, 40}, {"short header", 4, 4, 8, BI_RGB, 20},
+    };
+    for (const Case& c : cases) {
+        HeaderBlock in = MakeHeader(c.width, c.height, c.bits);
+        in.header.biCompression = c.compression;
+        in.header.biSize = c.size;
+        EXPECT_EQ(CreateDIBitmap(dc, &in.header, CBM_INIT, pixels, in.info(), DIB_RGB_COLORS), 0)
+            << c.what;
+    }
+    EXPECT_EQ(LiveObjectCount(), 1u);
+    DeleteDC(dc);
+}
+
+TEST_F(DibTest, RunLengthCodedPixelsAreUnpacked) {
+    HDC dc = CreateCompatibleDC(0);
+    HeaderBlock in = MakeHeader(6, 2, 8, 3);
+    in.header.biCompression = BI_RLE8;
+    in.colours[1] = RGBQUAD{0, 0, 255, 0};
+    in.colours[2] = RGBQUAD{0, 255, 0, 0};
+    // Bottom row: three of colour 1, then literally 2 1 2; end of line; top row: a
+    // delta of 4, one of colour 2, end of bitmap.
+    std::uint8_t code[] = {3, 1, 0, 3, 2, 1, 2, 0, 0, 0, 0, 2, 4, 0, 1, 2, 0, 1};
+    in.header.biSizeImage = sizeof code;
+    HBITMAP b = CreateDIBitmap(dc, &in.header, CBM_INIT, code, in.info(), DIB_RGB_COLORS);
+    ASSERT_NE(b, 0);
+    const win::gdi::Surface& s = *win::gdi::BitmapSurface(b);
+    COLORREF red = RGB(255, 0, 0), green = RGB(0, 255, 0), none = RGB(0, 0, 0);
+    COLORREF bottom[6] = {red, red, red, green, red, green};
+    COLORREF top[6] = {none, none, none, none, green, none};
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(s.Pixel(x, 1), bottom[x]) << x;
+        EXPECT_EQ(s.Pixel(x, 0), top[x]) << x;
+    }
+    DeleteObject(b);
+    DeleteDC(dc);
+}
+
+TEST_F(DibTest, CoreHeadersUseThreeByteColours) {
+    HDC dc = CreateCompatibleDC(0);
+    struct {
+        BITMAPCOREHEADER header;
+        RGBTRIPLE colours[2];
+    } core{{sizeof(BITMAPCOREHEADER), 2, 1, 1, 1}, {{1, 2, 3}, {40, 50, 60}}};
+    std::uint8_t pixels[4] = {0x40, 0, 0, 0};
+    HBITMAP b = CreateDIBitmap(dc, reinterpret_cast<BITMAPINFOHEADER*>(&core), CBM_INIT, pixels,
+                               reinterpret_cast<BITMAPINFO*>(&core), DIB_RGB_COLORS);
+    ASSERT_NE(b, 0);
+    EXPECT_EQ(win::gdi::BitmapSurface(b)->Pixel(0, 0), RGB(3, 2, 1));
+    EXPECT_EQ(win::gdi::BitmapSurface(b)->Pixel(1, 0), RGB(60, 50, 40));
+    DeleteObject(b);
+    DeleteDC(dc);
+}
+
+TEST_F(DibTest, GetDIBitsWithoutBitsFillsInTheHeader) {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP b = CreateCompatibleBitmap(dc, 7, 3);
+    HeaderBlock h = MakeHeader(0, 0, 0);
+    EXPECT_NE(GetDIBits(dc, b, 0, 3, nullptr, h.info(), DIB_RGB_COLORS), 0);
+    EXPECT_EQ(h.header.biWidth, 7);
+    EXPECT_EQ(h.header.biHeight, 3);
+    EXPECT_EQ(h.header.biBitCount, 24);
+    EXPECT_EQ(h.header.biSizeImage, 24u * 3);
+    // Lines from the bottom: line 0 is the bitmap's last row.
+    win::gdi::BitmapSurface(b)->SetPixel(0, 2, RGB(1, 2, 3));
+    std::uint8_t line[24] = {};
+    EXPECT_EQ(GetDIBits(dc, b, 0, 1, line, h.info(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(line[0], 3);
+    EXPECT_EQ(GetDIBits(dc, b, 5, 1, line, h.info(), DIB_RGB_COLORS), 0);
+    DeleteObject(b);
+    DeleteDC(dc);
+}
+
+}  // namespace
