@@ -150,9 +150,11 @@ std::vector<std::string_view> IniText::Keys(std::string_view section) const {
 }
 
 std::string_view IniText::LineEnding() const {
+    // A CR without a LF (the last line's, or a stray one) is no line break to copy.
     for (const Line& line : lines_) {
-        if (line.next > line.end)
+        if (line.next > line.end && bytes_[line.next - 1] == '\n') {
             return std::string_view(bytes_).substr(line.end, line.next - line.end);
+        }
     }
     return "\r\n";
 }
@@ -169,6 +171,14 @@ bool IniText::CanWrite(std::string_view section, std::string_view key, std::stri
     std::string_view trimmed = Trim(key);
     if (trimmed.empty() || trimmed.front() == '[' || trimmed.front() == ';') return false;
     return FindCharacter(key, '=') == std::string_view::npos;
+}
+
+// What ends the line that ends at pos, when it is the file's last and has no line break
+// of its own (a lone CR there was taken for one, so it gets its LF).
+std::string_view IniText::Finish(size_t pos, std::string_view eol) const {
+    if (pos == 0 || bytes_[pos - 1] == '\n') return "";
+    if (bytes_[pos - 1] == '\r') return "\n";
+    return eol;
 }
 
 bool IniText::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -189,8 +199,7 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
         }
         const Line& after = lines_[s->last_key];
         std::string added;
-        // The line before may be the file's last, without a line break of its own.
-        if (after.next == after.end) added += eol;
+        added += Finish(after.next, eol);
         added += key;
         added += '=';
         added += value;
@@ -198,12 +207,14 @@ bool IniText::Set(std::string_view section, std::string_view key, std::string_vi
         Replace(after.next, after.next, added);
         return true;
     }
-    // A new section goes at the end (before a DOS end-of-file mark), after a blank line.
+    // A new section goes at the end, after a blank line, and before a DOS end-of-file
+    // mark that stands on a line of its own.
     size_t at = bytes_.size();
     while (at > 0 && bytes_[at - 1] == kEndOfFile) --at;
+    if (at > 0 && bytes_[at - 1] != '\n') at = bytes_.size();
     std::string added;
     if (at > 0) {
-        if (bytes_[at - 1] != '\n') added += eol;
+        added += Finish(at, eol);
         size_t start = 0;
         for (const Line& line : lines_) {
             if (line.begin < at) start = line.begin;
@@ -247,9 +258,10 @@ bool IniText::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool IniText::DeleteSection(std::string_view section) {
-    const Section* s = FindSection(section);
-    if (s == nullptr) return true;
-    Replace(lines_[s->header].begin, lines_[s->last].next, "");
+    // Every section of the name goes, so that a second one cannot take its place.
+    while (const Section* s = FindSection(section)) {
+        Replace(lines_[s->header].begin, lines_[s->last].next, "");
+    }
     return true;
 }
 

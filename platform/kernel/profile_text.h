@@ -74,6 +74,7 @@ class IniText {
     const Section* FindSection(std::string_view section) const;
     std::optional<size_t> FindKey(const Section& section, std::string_view key) const;
     std::string_view LineEnding() const;
+    std::string_view Finish(size_t pos, std::string_view eol) const;
     void Replace(size_t begin, size_t end, std::string_view with);
 
     std::string bytes_;

@@ -1,9 +1,12 @@
 #include "platform/kernel/profile_text.h"
 
+#include "platform/kernel/text_compare.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -115,6 +118,10 @@ TEST(IniText, EditsChangeOnlyTheirLines) {
          "[A]\r\na=1\r\n[B]\r\nb=2"},
         {"[A]\r\na=1\r\n[S]\r\nk=1", kDeleteSection, "S", nullptr, nullptr, "[A]\r\na=1\r\n"},
         {"[A]\r\na=1\r\n", kDeleteSection, "S", nullptr, nullptr, "[A]\r\na=1\r\n"},
+        {"[A]\r\na=1\r\n[B]\r\n[a]\r\nb=2\r\n", kDeleteSection, "A", nullptr, nullptr, "[B]\r\n"},
+        // A lone CR at the very end ends its line; a ^Z inside the last line is text.
+        {"[S]\r\nk=1\r", kSet, "S", "n", "2", "[S]\r\nk=1\r\nn=2\r\n"},
+        {"[S]\r\nk=1\x1A", kSet, "T", "a", "b", "[S]\r\nk=1\x1A\r\n\r\n[T]\r\na=b\r\n"},
     };
     for (const Case& c : cases) {
         IniText ini(c.before);
@@ -160,6 +167,52 @@ TEST(IniText, RefusesNamesThatWouldNotReadBack) {
     // A trail byte that looks like "]" or a section name with blanks is fine.
     EXPECT_TRUE(IniText::CanWrite("\x83\x5D", "k", "v"));
     EXPECT_TRUE(IniText::CanWrite("Mirevo Save Data", "Flag0", "TRUE"));
+}
+
+}  // namespace
+
+namespace {
+
+// Random texts made of the bytes that matter to the parser: whatever they hold, an edit
+// reads back and leaves every other value as it was.
+TEST(IniText, AnyTextSurvivesEdits) {
+    const char alphabet[] = "[]=;\"\r\n\t aAkS\x83\x5D\x95\x5C\x1A";
+    unsigned state = 12345;
+    auto next = [&] {
+        state = state * 214013 + 2531011;
+        return (state >> 16) & 0x7FFF;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        std::string bytes;
+        int length = static_cast<int>(next() % 60);
+        for (int i = 0; i < length; ++i) bytes += alphabet[next() % (sizeof alphabet - 1)];
+        if (next() % 8 == 0) bytes += '\0';
+        IniText ini(bytes);
+        // What every section and key reads before the edit.
+        std::vector<std::tuple<std::string, std::string, std::string>> before;
+        for (std::string_view section : ini.Sections()) {
+            for (std::string_view key : ini.Keys(section)) {
+                before.emplace_back(section, key, *ini.Value(section, key));
+            }
+        }
+        const char* sections[] = {"S", "a", "\x83\x5D"};
+        const char* keys[] = {"k", "A", "\x95\x5C"};
+        std::string section = sections[next() % 3];
+        std::string key = keys[next() % 3];
+        ASSERT_TRUE(ini.Set(section, key, "v 1")) << bytes;
+        IniText reread(ini.Bytes());
+        ASSERT_EQ(reread.Value(section, key).value_or("(none)"), "v 1")
+            << ::testing::PrintToString(bytes) << " -> " << ::testing::PrintToString(ini.Bytes())
+            << " " << section << "/" << key;
+        for (const auto& [s, k, v] : before) {
+            if (win::text::EqualNoCase(s, section) && win::text::EqualNoCase(k, key)) continue;
+            ASSERT_EQ(reread.Value(s, k).value_or("(none)"), v) << bytes << " / " << s << k;
+        }
+        ASSERT_TRUE(reread.DeleteKey(section, key));
+        ASSERT_FALSE(reread.Value(section, key).has_value()) << bytes;
+        ASSERT_TRUE(reread.DeleteSection(section));
+        ASSERT_FALSE(reread.HasSection(section)) << bytes;
+    }
 }
 
 }  // namespace
