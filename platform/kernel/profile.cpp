@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/kernel/dos_directory.h"
 #include "platform/kernel/dos_paths.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
@@ -238,7 +239,11 @@ FileAccess DosFileAccess() {
     access.resolve = [resolver = std::make_shared<DosResolver>()](std::string_view dos_path) {
         return (*resolver)(dos_path);
     };
-    access.writable = [](std::string_view dos_path) { return !dos::IsReadOnlyDosPath(dos_path); };
+    access.writable = [](std::string_view dos_path, const std::string& host_path) {
+        if (dos::IsReadOnlyDosPath(dos_path)) return false;
+        auto entry = dos::StatEntry(host_path, false);
+        return !entry || (entry->attrib & dos::kAttrReadOnly) == 0;
+    };
     access.windows_directory = [] {
         char directory[145];
         UINT n = GetWindowsDirectory(directory, sizeof directory);
@@ -298,41 +303,45 @@ ProfileService::Cached* ProfileService::Load(const std::string& host_path) {
     return &slot;
 }
 
+const IniText& ProfileService::TextOf(LPCSTR file) {
+    static const IniText kEmpty;
+    auto dos = DosPath(file);
+    if (!dos || !access_.resolve) return kEmpty;
+    auto host = access_.resolve(*dos);
+    if (!host) return kEmpty;
+    Cached* cached = Load(*host);
+    return cached ? cached->text : kEmpty;
+}
+
 int ProfileService::GetString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size,
                               LPCSTR file) {
     if (out == nullptr || size <= 0) return 0;
     if (default_text == nullptr) default_text = "";
-    const IniText* text = nullptr;
-    if (auto dos = DosPath(file); dos && access_.resolve) {
-        if (auto host = access_.resolve(*dos)) {
-            if (Cached* cached = Load(*host)) text = &cached->text;
-        }
-    }
-    static const IniText kEmpty;
-    if (text == nullptr) text = &kEmpty;
-    if (section == nullptr) return CopyList(text->Sections(), out, size);
+    const IniText& text = TextOf(file);
+    if (section == nullptr) return CopyList(text.Sections(), out, size);
     if (key == nullptr) {
-        if (!text->HasSection(section)) return CopyValue(default_text, out, size);
-        return CopyList(text->Keys(section), out, size);
+        if (!text.HasSection(section)) return CopyValue(default_text, out, size);
+        return CopyList(text.Keys(section), out, size);
     }
-    auto value = text->Value(section, key);
+    auto value = text.Value(section, key);
     return CopyValue(value ? *value : std::string_view(default_text), out, size);
 }
 
 UINT ProfileService::GetInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file) {
     UINT fallback = static_cast<UINT>(default_value);
     if (section == nullptr || key == nullptr) return fallback;
-    char value[256];
-    // A default that no value can equal tells a missing key from any text.
-    const char kMissing[] = "\x01";
-    GetString(section, key, kMissing, value, sizeof value, file);
-    if (std::strcmp(value, kMissing) == 0 || value[0] == 0) return fallback;
-    const char* p = value;
-    if (*p == '+' || *p == '-') {
-        if (*p++ == '-' && *p >= '0' && *p <= '9') return 0;
+    auto value = TextOf(file).Value(section, key);
+    if (!value || value->empty()) return fallback;
+    std::string_view p = *value;
+    if (p.front() == '+' || p.front() == '-') {
+        bool negative = p.front() == '-';
+        p.remove_prefix(1);
+        if (negative && !p.empty() && p.front() >= '0' && p.front() <= '9') return 0;
     }
     UINT n = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) n = static_cast<UINT>(n * 10 + (*p - '0'));
+    for (; !p.empty() && p.front() >= '0' && p.front() <= '9'; p.remove_prefix(1)) {
+        n = static_cast<UINT>(n * 10 + (p.front() - '0'));
+    }
     return n;
 }
 
@@ -351,7 +360,7 @@ BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCST
                                  : text.Set(section, key, value);
     if (!ok) return FALSE;
     if (text.Revision() == before) return TRUE;
-    if (access_.writable && !access_.writable(*dos)) return FALSE;
+    if (access_.writable && !access_.writable(*dos, *host)) return FALSE;
     if (!ReplaceFile(*host, text.Bytes())) return FALSE;
     // The cache holds what was written, under the file's new time and size.
     struct stat st;

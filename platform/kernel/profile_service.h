@@ -18,8 +18,8 @@ struct FileAccess {
     // The host path of a DOS path; the file itself need not exist. Empty when the
     // path has no place on the host.
     std::function<std::optional<std::string>(std::string_view dos_path)> resolve;
-    // False when the DOS path lies on a read-only drive.
-    std::function<bool(std::string_view dos_path)> writable;
+    // False when the file may not be written: a read-only drive or a read-only file.
+    std::function<bool(std::string_view dos_path, const std::string& host_path)> writable;
     // The Windows directory ("C:\WINDOWS"), where a bare file name lives.
     std::function<std::string()> windows_directory;
 };
@@ -48,6 +48,9 @@ class ProfileService {
     };
 
     std::optional<std::string> DosPath(LPCSTR file) const;
+    // The file's text as it is now; an empty text for a file that is missing or cannot
+    // be read. Valid until the next call.
+    const IniText& TextOf(LPCSTR file);
     // The parsed file as it is on disk now (an empty text for a missing file); null
     // when the file exists but cannot be read.
     Cached* Load(const std::string& host_path);

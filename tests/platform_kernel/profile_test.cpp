@@ -181,6 +181,11 @@ TEST_F(Profiles, FailedWritesLoseNothing) {
     EXPECT_FALSE(WritePrivateProfileString("S", "n", "2", "R:\\NEW.INI"));
     EXPECT_EQ(sandbox_.ReadFile("cd/SETUP.INI"), "[S]\r\nk=1\r\n");
     EXPECT_FALSE(sandbox_.Exists("cd/NEW.INI"));
+    // So is a read-only file (no write permission on the host) on a writable drive.
+    Put("LOCKED.INI", "[S]\r\nk=1\r\n");
+    chmod(OnC("LOCKED.INI").c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "C:\\LOCKED.INI"));
+    EXPECT_EQ(Get("LOCKED.INI"), "[S]\r\nk=1\r\n");
     // Names that would not read back, and places that do not exist.
     EXPECT_FALSE(WritePrivateProfileString("S", "k=x", "2", "C:\\A.INI"));
     EXPECT_FALSE(WritePrivateProfileString("S", "k", "2\r\n[T]", "C:\\A.INI"));
