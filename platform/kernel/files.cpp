@@ -200,6 +200,7 @@ HFILE OpenFile(LPCSTR file_name, OFSTRUCT* of, UINT style) {
     of->fFixedDisk = 1;
     of->nErrCode = 0;
     std::memset(of->reserved, 0, sizeof of->reserved);
+    std::memset(of->szPathName, 0, sizeof of->szPathName);
     int access = style & 0x0003;
     bool create = (style & OF_CREATE) != 0;
     std::optional<std::string> full = FullDosPath(name);

@@ -19,16 +19,21 @@ KernelSandbox::KernelSandbox() {
     if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot make a temporary folder";
     root_ = std::filesystem::canonical(pattern).string();
     data_ = root_ + "/data";
+    config_ = root_ + "/config";
     work_ = root_ + "/work";
     MakeDir(data_);
+    MakeDir(config_);
     MakeDir(work_);
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) old_cwd_ = cwd;
-    if (const char* old = std::getenv("XDG_DATA_HOME")) {
-        had_data_home_ = true;
-        old_data_home_ = old;
+    for (SavedVariable& v : saved_) {
+        if (const char* old = std::getenv(v.name)) {
+            v.set = true;
+            v.value = old;
+        }
     }
     setenv("XDG_DATA_HOME", data_.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
     if (chdir(work_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << work_;
     win::dos::ResetDosState();
 }
@@ -36,10 +41,12 @@ KernelSandbox::KernelSandbox() {
 KernelSandbox::~KernelSandbox() {
     win::dos::ResetDosState();
     if (!old_cwd_.empty() && chdir(old_cwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back";
-    if (had_data_home_) {
-        setenv("XDG_DATA_HOME", old_data_home_.c_str(), 1);
-    } else {
-        unsetenv("XDG_DATA_HOME");
+    for (const SavedVariable& v : saved_) {
+        if (v.set) {
+            setenv(v.name, v.value.c_str(), 1);
+        } else {
+            unsetenv(v.name);
+        }
     }
     std::error_code ec;
     // Tests make files read-only; give write access back so that all can go.

@@ -1,6 +1,6 @@
 // A fresh DOS world for one test: a temporary folder holding the user's data folder
-// (so drive C: is new) and a working folder (the start drive, D:), the kernel's DOS
-// state reset before and after, everything removed at the end.
+// (so drive C: is new), a config folder and a working folder (the start drive, D:),
+// the kernel's DOS state reset before and after, everything removed at the end.
 #pragma once
 
 #include <string>
@@ -16,9 +16,10 @@ class KernelSandbox {
     KernelSandbox& operator=(const KernelSandbox&) = delete;
 
     // Host folders (absolute, real paths).
-    const std::string& Root() const { return root_; }      // holds the two below
-    const std::string& DataHome() const { return data_; }  // $XDG_DATA_HOME
-    const std::string& Work() const { return work_; }      // the start drive's folder
+    const std::string& Root() const { return root_; }          // holds the two below
+    const std::string& DataHome() const { return data_; }      // $XDG_DATA_HOME
+    const std::string& ConfigHome() const { return config_; }  // $XDG_CONFIG_HOME
+    const std::string& Work() const { return work_; }          // the start drive's folder
     std::string DriveC() const { return data_ + "/mirevo"; }
 
     // Host helpers for setting up a case; a relative path is taken from Root().
@@ -31,10 +32,15 @@ class KernelSandbox {
   private:
     std::string root_;
     std::string data_;
+    std::string config_;
     std::string work_;
     std::string old_cwd_;
-    std::string old_data_home_;
-    bool had_data_home_ = false;
+    struct SavedVariable {
+        const char* name;
+        bool set = false;
+        std::string value;
+    };
+    SavedVariable saved_[2] = {{"XDG_DATA_HOME", false, {}}, {"XDG_CONFIG_HOME", false, {}}};
 };
 
 }  // namespace test

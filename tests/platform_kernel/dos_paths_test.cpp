@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
+#include "platform/kernel/dos_names.h"
 #include "platform/kernel/drives.h"
 #include "tests/common/kernel_sandbox.h"
 #include "win/dos.h"
@@ -277,6 +280,49 @@ TEST_F(DosPaths, ASymlinkCountsForTheMountItIsSeenThrough) {
         EXPECT_EQ(_dos_findfirst("R:\\*.*", 0, &f), 18u);
         EXPECT_EQ(_dos_findfirst("D:\\INNER\\*.*", 0, &f), 0u);
         EXPECT_STREQ(f.name, "UP.TXT");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Paths made of the pieces that have caused trouble in path code: dots, both separators,
+// lead bytes whose next byte is "\" or ":", wildcards, drive letters in odd places.
+TEST_F(DosPaths, NoPathOfOddPiecesLeavesTheMountsOrBreaksTheRules) {
+    sandbox_.WriteFile("work/a/b.txt", "x");
+    sandbox_.WriteFile("work/\x95\x5C/c.txt", "x");
+    sandbox_.WriteFile("outside.txt", "x");
+    const char* pieces[] = {
+        "..", ".", "\\", "/",  "a",  "A",    "b.txt",       "\x95", "\x5C", "\x95\x5C",
+        "*",  "?", ":",  "d:", "C:", "\x81", "outside.txt", "...",  " ",    "~1"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::string roots[] = {sandbox_.Work(), sandbox_.DriveC()};
+    for (int i = 0; i < 3000; ++i) {
+        std::string path;
+        for (unsigned n = next() % 8; n > 0; --n) path += pieces[next() % std::size(pieces)];
+        std::optional<std::string> full = win::dos::FullDosPath(path);
+        if (full) {
+            ASSERT_GE(full->size(), 3u) << path;
+            EXPECT_EQ(full->substr(1, 2), ":\\") << path;
+            for (const std::string& name : win::dos::SplitDosPath(full->substr(3))) {
+                EXPECT_TRUE(name != "." && name != "..") << path << " -> " << *full;
+            }
+        }
+        for (Resolve mode : {Resolve::kExisting, Resolve::kCreate}) {
+            std::optional<std::string> host = ResolveDosPath(path, mode);
+            if (!host) continue;
+            EXPECT_TRUE(win::dos::IsInsideRoot(roots[0], *host) ||
+                        win::dos::IsInsideRoot(roots[1], *host))
+                << path << " -> " << *host;
+            EXPECT_EQ(host->find("/../"), std::string::npos) << path;
+        }
+        find_t f;
+        _dos_findfirst(path.c_str(), 0xFF, &f);
+        OFSTRUCT of;
+        OpenFile(path.c_str(), &of, OF_PARSE);
+        EXPECT_LT(std::strlen(of.szPathName), sizeof of.szPathName);
     }
 }
 
