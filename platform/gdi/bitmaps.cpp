@@ -20,10 +20,14 @@ bool SizeAllowed(long long width, long long height) {
            width * height <= kMaxPixels;
 }
 
-HBITMAP AddBitmap(int width, int height) {
+// overwrite: the caller writes every pixel at once, so they need not be cleared first.
+HBITMAP AddBitmap(int width, int height, bool overwrite = false) {
     if (!SizeAllowed(width, height)) return 0;
     BitmapObject b;
-    if (!b.pixels.Resize(width, height)) return 0;
+    if (!(overwrite ? b.pixels.ResizeForOverwrite(width, height)
+                    : b.pixels.Resize(width, height))) {
+        return 0;
+    }
     auto object = std::make_unique<GdiObject>();
     object->body = std::move(b);
     return State().objects.Add(std::move(object));
@@ -333,8 +337,9 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
     const BITMAPINFO* layout_info =
         (init & CBM_INIT) && info ? info : reinterpret_cast<const BITMAPINFO*>(header);
     if (!ReadLayout(layout_info, usage, dc, &dib)) return 0;
-    HBITMAP h = AddBitmap(dib.width, dib.height);
-    if (!h || !(init & CBM_INIT) || !bits) return h;
+    bool fill = (init & CBM_INIT) && bits;
+    HBITMAP h = AddBitmap(dib.width, dib.height, fill);
+    if (!h || !fill) return h;
     Surface& s = Get<BitmapObject>(h)->pixels;
     StoreRows(dib, static_cast<const std::uint8_t*>(bits), 0, dib.height, &s);
     return h;

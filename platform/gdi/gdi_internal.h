@@ -21,6 +21,8 @@ class Surface {
     Surface(int width, int height) { Resize(width, height); }
     // Keeps no pixels; the new ones are black. False (and 0 x 0) when memory is short.
     bool Resize(int width, int height);
+    // The same, leaving the pixels undefined, for a caller that writes every one.
+    bool ResizeForOverwrite(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -11,6 +11,12 @@ namespace win::gdi {
 // ---- Surface ------------------------------------------------------------------------
 
 bool Surface::Resize(int width, int height) {
+    if (!ResizeForOverwrite(width, height)) return false;
+    std::memset(pixels_.get(), 0, size_bytes());
+    return true;
+}
+
+bool Surface::ResizeForOverwrite(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size_bytes(), 1)]);
@@ -19,7 +25,6 @@ bool Surface::Resize(int width, int height) {
         pixels_.reset(new std::uint8_t[1]);
         return false;
     }
-    std::memset(pixels_.get(), 0, size_bytes());
     return true;
 }
 

@@ -324,7 +324,10 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     }
     std::uint8_t index = static_cast<std::uint8_t>(rop >> 16);
     std::vector<std::uint8_t> mapped(static_cast<std::size_t>(width) * 3);
-    std::vector<std::uint8_t> combined;
+    std::vector<std::uint8_t> combined(static_cast<std::size_t>(width) * 3);
+    bool combine_columns = combine && source_width > width;
+    int factor =
+        !mirror_x && !source_mirror_x && width % source_width == 0 ? width / source_width : 0;
     std::vector<std::uint8_t> pattern_row;
     for (const RECT& c : t.clip) {
         RECT piece = Intersect(dest_rect, c);
@@ -338,24 +341,40 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                 built_lo = rows.lo[j];
                 built_hi = rows.hi[j];
                 for (int sr = built_lo; sr < built_hi; ++sr) {
-                    const std::uint8_t* s = src->Row(sy0 + sr);
-                    std::uint8_t* m = mapped.data();
-                    for (int i = i0; i < i1; ++i) {
-                        const std::uint8_t* p = s + static_cast<std::size_t>(sx0 + cols.lo[i]) * 3;
-                        std::uint8_t* o = m + static_cast<std::size_t>(i - i0) * 3;
-                        o[0] = p[0];
-                        o[1] = p[1];
-                        o[2] = p[2];
-                        for (int k = cols.lo[i] + 1; k < cols.hi[i]; ++k) {
-                            const std::uint8_t* q = s + static_cast<std::size_t>(sx0 + k) * 3;
-                            for (int b = 0; b < 3; ++b) {
-                                o[b] = mode == BLACKONWHITE ? (o[b] & q[b]) : (o[b] | q[b]);
+                    const std::uint8_t* s = src->Row(sy0 + sr) + static_cast<std::size_t>(sx0) * 3;
+                    std::uint8_t* m = sr == built_lo ? combined.data() : mapped.data();
+                    if (factor > 0) {
+                        // Whole-number enlargement: each source pixel repeats factor times.
+                        const std::uint8_t* q = s + static_cast<std::size_t>(i0 / factor) * 3;
+                        int repeat = i0 % factor;
+                        std::uint8_t* o = m;
+                        for (int i = i0; i < i1; ++i, o += 3) {
+                            o[0] = q[0];
+                            o[1] = q[1];
+                            o[2] = q[2];
+                            if (++repeat == factor) {
+                                repeat = 0;
+                                q += 3;
+                            }
+                        }
+                    } else if (!combine_columns) {
+                        for (int i = i0; i < i1; ++i) {
+                            std::memcpy(m + static_cast<std::size_t>(i - i0) * 3,
+                                        s + static_cast<std::size_t>(cols.lo[i]) * 3, 3);
+                        }
+                    } else {
+                        for (int i = i0; i < i1; ++i) {
+                            std::uint8_t* o = m + static_cast<std::size_t>(i - i0) * 3;
+                            std::memcpy(o, s + static_cast<std::size_t>(cols.lo[i]) * 3, 3);
+                            for (int k = cols.lo[i] + 1; k < cols.hi[i]; ++k) {
+                                const std::uint8_t* q = s + static_cast<std::size_t>(k) * 3;
+                                for (int b = 0; b < 3; ++b) {
+                                    o[b] = mode == BLACKONWHITE ? (o[b] & q[b]) : (o[b] | q[b]);
+                                }
                             }
                         }
                     }
-                    if (sr == built_lo) {
-                        combined.assign(mapped.begin(), mapped.begin() + n);
-                    } else {
+                    if (sr != built_lo) {
                         for (std::size_t b = 0; b < n; ++b) {
                             combined[b] = mode == BLACKONWHITE ? (combined[b] & mapped[b])
                                                                : (combined[b] | mapped[b]);

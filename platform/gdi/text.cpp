@@ -157,21 +157,26 @@ void DrawCell(const Target& t, const FontObject& font, const Char& c, int x, int
         if (IsEmpty(area)) continue;
         for (int sy = area.top; sy < area.bottom; ++sy) {
             int row = (sy - oy) / s;
+            // The row's pixels as 16 bits, leftmost in bit 15, limited to the cell.
+            unsigned ink = 0;
+            if (bits) {
+                ink = (bits[row * 2] << 8 | bits[row * 2 + 1]) & (0xFFFFu << (16 - glyph_width));
+                if (font.bold) ink |= ink >> 1;
+                ink &= 0xFFFFu << (16 - std::min(cell_columns, 16));
+            }
+            if (underline && row == kUnderlineRow) ink = 0xFFFF;
             std::uint8_t* d = t.surface->Row(sy);
             for (int sx = area.left; sx < area.right; ++sx) {
                 int col = (sx - ox) / s;
-                bool on = false;
-                if (bits && col < glyph_width && col < cell_columns) {
-                    on = (bits[row * 2 + col / 8] >> (7 - (col & 7))) & 1;
-                    if (!on && font.bold && col > 0) {
-                        on = (bits[row * 2 + (col - 1) / 8] >> (7 - ((col - 1) & 7))) & 1;
-                    }
-                }
-                if (underline && row == kUnderlineRow) on = true;
-                if (on) {
-                    std::memcpy(d + sx * 3, fg, 3);
+                std::uint8_t* p = d + static_cast<std::size_t>(sx) * 3;
+                if ((ink >> (15 - col)) & 1) {
+                    p[0] = fg[0];
+                    p[1] = fg[1];
+                    p[2] = fg[2];
                 } else if (opaque) {
-                    std::memcpy(d + sx * 3, bg, 3);
+                    p[0] = bg[0];
+                    p[1] = bg[1];
+                    p[2] = bg[2];
                 }
             }
         }
