@@ -49,8 +49,9 @@ inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 inline constexpr HFILE HFILE_ERROR = -1;
 
-// A procedure instance: any callback, cast to its real type where it is called.
-using FARPROC = LRESULT (*)();
+// A procedure instance: any callback, cast to its real type where it is called. It has
+// no parameters and no result, so casting any procedure to it and back is warning-free.
+using FARPROC = void (*)();
 // The type of window procedures. (Not called WNDPROC: the program's main window
 // procedure has that name.)
 using WindowProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);

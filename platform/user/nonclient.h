@@ -1,0 +1,36 @@
+// The non-client area of windows: frame, caption, buttons, scroll bars and icons. The
+// core calls these from DefWindowProc and from its geometry; the look fills them in.
+#pragma once
+
+#include "platform/user/user_state.h"
+
+namespace win::user::nc {
+
+// The client rectangle of a window whose window rectangle is r (same coordinates), as
+// WM_NCCALCSIZE computes it by default.
+RECT ClientFromWindow(const Window& w, const RECT& r);
+// WM_NCHITTEST by default; pt in screen coordinates.
+LRESULT HitTest(HWND window, POINT pt);
+// WM_NCPAINT by default: draws the frame, caption and scroll bars.
+void Paint(HWND window);
+// WM_NCACTIVATE by default: draws the caption active or inactive.
+void Activate(HWND window, bool active);
+// WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCMOUSEMOVE... by default (hit in wparam,
+// screen point in lparam).
+LRESULT Mouse(HWND window, UINT message, WPARAM hit, LPARAM pt);
+// WM_SYSCOMMAND commands that the core does not carry out itself (move, size, the
+// system menu, keyboard menus).
+LRESULT SysCommand(HWND window, WPARAM command, LPARAM lparam);
+// The default cursor for a hit-test code outside the client area.
+HCURSOR CursorFor(LRESULT hit);
+// An iconic window is drawn (WM_PAINTICON's default): its class icon, and the title
+// under it on the desktop.
+void PaintIcon(HWND window);
+
+// Where the icon of the n-th slot of the desktop stands (top-left, screen coordinates).
+POINT IconSlot(int slot);
+
+int Metric(int index);
+COLORREF SystemColour(int index);
+
+}  // namespace win::user::nc

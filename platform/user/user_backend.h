@@ -1,0 +1,91 @@
+// What back ends and tests see of USER: the source of events behind the queue,
+// injected input, observers of what a person would see or hear, and a reset.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/user.h"
+
+namespace win::user {
+
+// The back end behind the queue: asked when the program has nothing to do.
+class EventSource {
+  public:
+    virtual ~EventSource() = default;
+    // The queue is empty at the present time. next_timer is when the earliest timer is
+    // due (absolute milliseconds of the clock), if any. GetMessage waits (block true);
+    // PeekMessage only asks (block false). The source may move time, add input or end
+    // the session; it returns false when no event can ever come.
+    virtual bool Idle(std::optional<std::uint64_t> next_timer, bool block) = 0;
+    // A message was dispatched (virtual time charges for it).
+    virtual void Dispatched() {}
+};
+
+// The source in force (not owned); null restores the default, which moves a virtual
+// clock to the next timer, sleeps on a real one, and ends the session when nothing is due.
+void SetEventSource(EventSource* source);
+
+// What a person would see or hear; the headless trace is one such observer.
+class Observer {
+  public:
+    virtual ~Observer() = default;
+    virtual void Beep(UINT type) { (void)type; }
+    // caption and text in code page 932.
+    virtual void MessageBoxClosed(std::string_view caption, std::string_view text, UINT style,
+                                  int answer) {
+        (void)caption, (void)text, (void)style, (void)answer;
+    }
+    virtual void CaptionChanged(HWND window, std::string_view class_name, std::string_view text) {
+        (void)window, (void)class_name, (void)text;
+    }
+    virtual void ProgramStarted(std::string_view command, UINT show, UINT result) {
+        (void)command, (void)show, (void)result;
+    }
+};
+void AddObserver(Observer* observer);
+void RemoveObserver(Observer* observer);
+void NotifyBeep(UINT type);
+void NotifyMessageBox(std::string_view caption, std::string_view text, UINT style, int answer);
+void NotifyProgramStarted(std::string_view command, UINT show, UINT result);
+
+// Input as a device would deliver it, at screen coordinates; it is turned into messages
+// when the queue reaches it.
+void InjectMouseMove(int x, int y);
+// button: 0 left, 1 right, 2 middle.
+void InjectButton(int button, bool down);
+void InjectKey(int virtual_key, bool down);
+// One character (a single byte or a double-byte code of code page 932) from the host's
+// text input, as if an input method had produced it.
+void InjectCharacter(unsigned cp932_code);
+// Ends every message loop: GetMessage returns FALSE (WM_QUIT) from now on.
+void EndSession();
+bool SessionOver();
+// True when there is nothing the program could do at the present time.
+bool QueueIdle();
+// Takes the next message the queue has at the present time, as GetMessage would, but
+// never waits; false when there is none.
+bool RetrieveNow(MSG* msg);
+
+// A clean desktop of the given size: all windows, classes, timers, hooks, the queue and
+// the clipboard are forgotten without messages.
+void ResetUser(int screen_width = 1024, int screen_height = 768);
+int ScreenWidth();
+int ScreenHeight();
+
+// The message box that is up (the innermost), for the events runner.
+struct MessageBoxInfo {
+    HWND window = 0;
+    std::string caption;  // code page 932
+    std::string text;
+    UINT style = 0;
+};
+std::optional<MessageBoxInfo> CurrentMessageBox();
+// Presses the button of the innermost message box; false when no box is up or it has
+// no such button.
+bool AnswerMessageBox(int id);
+
+}  // namespace win::user
