@@ -180,5 +180,5 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT CallWindowProc(FARPROC procedure, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (!procedure) return 0;
-    return reinterpret_cast<WindowProcedure>(procedure)(window, message, wparam, lparam);
+    return FromFarProc<WindowProcedure>(procedure)(window, message, wparam, lparam);
 }

@@ -457,16 +457,17 @@ BOOL TranslateMessage(const MSG* msg) {
 
 LONG DispatchMessage(const MSG* msg) {
     if (!msg) return 0;
-    Source()->Dispatched();
+    LONG result = 0;
     if (msg->message == WM_TIMER && msg->lParam) {
         if (FARPROC p = LongToProc(msg->lParam)) {
-            reinterpret_cast<TimerProcedure>(p)(msg->hwnd, WM_TIMER, msg->wParam, Now());
+            FromFarProc<TimerProcedure>(p)(msg->hwnd, WM_TIMER, msg->wParam, Now());
         }
-        return 0;
+    } else if (Window* w = GetWindowObject(msg->hwnd)) {
+        result = w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
     }
-    Window* w = GetWindowObject(msg->hwnd);
-    if (!w) return 0;
-    return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    // Charged after the handler, which sees the time the message came at.
+    Source()->Dispatched();
+    return result;
 }
 
 void PostQuitMessage(int exit_code) {
@@ -502,7 +503,7 @@ HHOOK SetWindowsHookEx(int kind, FARPROC procedure, HINSTANCE instance, HTASK ta
     if (!h) return 0;
     // The newest hook is called first.
     State().hooks.insert(State().hooks.begin(),
-                         Hook{h, kind, reinterpret_cast<HookProcedure>(procedure), false});
+                         Hook{h, kind, FromFarProc<HookProcedure>(procedure), false});
     return h;
 }
 

@@ -297,7 +297,7 @@ WORD SetClassWord(HWND window, int index, WORD value) {
 LONG GetClassLong(HWND window, int index) {
     Window* w = GetWindowObject(window);
     if (!w) return 0;
-    if (index == GCL_WNDPROC) return ProcToLong(reinterpret_cast<FARPROC>(w->cls->proc));
+    if (index == GCL_WNDPROC) return ProcToLong(ToFarProc(w->cls->proc));
     return MAKELONG(GetClassWord(window, index), GetClassWord(window, index + 2));
 }
 
@@ -306,7 +306,7 @@ LONG SetClassLong(HWND window, int index, LONG value) {
     if (!w) return 0;
     if (index == GCL_WNDPROC) {
         LONG old = GetClassLong(window, index);
-        if (FARPROC p = LongToProc(value)) w->cls->proc = reinterpret_cast<WindowProcedure>(p);
+        if (FARPROC p = LongToProc(value)) w->cls->proc = FromFarProc<WindowProcedure>(p);
         return old;
     }
     WORD low = SetClassWord(window, index, LOWORD(static_cast<DWORD>(value)));
@@ -636,7 +636,7 @@ LONG GetWindowLong(HWND window, int index) {
     if (!w) return 0;
     switch (index) {
         case GWL_WNDPROC:
-            return ProcToLong(reinterpret_cast<FARPROC>(w->proc));
+            return ProcToLong(ToFarProc(w->proc));
         case GWL_STYLE:
             return static_cast<LONG>(w->style);
         case GWL_EXSTYLE:
@@ -657,7 +657,7 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
         case GWL_WNDPROC:
             // A value that stands for no procedure leaves the window as it was.
             if (FARPROC p = LongToProc(value)) {
-                w->proc = reinterpret_cast<WindowProcedure>(p);
+                w->proc = FromFarProc<WindowProcedure>(p);
                 return old;
             }
             return 0;

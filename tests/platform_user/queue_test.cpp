@@ -140,8 +140,8 @@ void TimerCallback(HWND h, UINT message, UINT id, DWORD) {
 
 TEST_F(QueueTest, TimersWithACallbackCallItInsteadOfTheWindow) {
     g_callback_ticks = 0;
-    SetTimer(main_, 1, 200, reinterpret_cast<FARPROC>(TimerCallback));
-    UINT id = SetTimer(0, 0, 300, reinterpret_cast<FARPROC>(TimerCallback));
+    SetTimer(main_, 1, 200, ToFarProc(TimerCallback));
+    UINT id = SetTimer(0, 0, 300, ToFarProc(TimerCallback));
     EXPECT_NE(id, 0);
     session_.RunFor(600);
     EXPECT_EQ(g_callback_ticks, 3 + 2);
@@ -230,8 +230,7 @@ LRESULT CALLBACK_Subclass(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 
 TEST_F(QueueTest, SubclassingReplacesTheProcedureAndCanCallTheOldOne) {
     g_subclass_seen.clear();
-    LONG old =
-        SetWindowLong(main_, GWL_WNDPROC, ProcToLong(reinterpret_cast<FARPROC>(CALLBACK_Subclass)));
+    LONG old = SetWindowLong(main_, GWL_WNDPROC, ProcToLong(ToFarProc(CALLBACK_Subclass)));
     g_old_proc = LongToProc(old);
     ASSERT_TRUE(g_old_proc);
     EXPECT_EQ(SendMessage(main_, WM_USER, 0, 0), 42);
@@ -246,8 +245,8 @@ TEST_F(QueueTest, SubclassingReplacesTheProcedureAndCanCallTheOldOne) {
 
     // The desktop can be subclassed too.
     HWND desktop = GetDesktopWindow();
-    LONG desktop_old = SetWindowLong(desktop, GWL_WNDPROC,
-                                     ProcToLong(reinterpret_cast<FARPROC>(CALLBACK_Subclass)));
+    LONG desktop_old =
+        SetWindowLong(desktop, GWL_WNDPROC, ProcToLong(ToFarProc(CALLBACK_Subclass)));
     g_old_proc = LongToProc(desktop_old);
     g_subclass_seen.clear();
     InvalidateRect(desktop, nullptr, TRUE);
@@ -269,7 +268,7 @@ LRESULT HookProc(int code, WPARAM wp, LPARAM lp) {
 
 TEST_F(QueueTest, CallWndProcHookSeesEverySentMessage) {
     g_hooked.clear();
-    g_hook = SetWindowsHookEx(WH_CALLWNDPROC, reinterpret_cast<FARPROC>(HookProc), 0, 0);
+    g_hook = SetWindowsHookEx(WH_CALLWNDPROC, ToFarProc(HookProc), 0, 0);
     ASSERT_TRUE(g_hook);
     SendMessage(main_, WM_USER, 0, 0);
     PostMessage(main_, WM_USER + 1, 0, 0);  // posted: dispatched, not sent

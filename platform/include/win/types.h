@@ -49,9 +49,18 @@ inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 inline constexpr HFILE HFILE_ERROR = -1;
 
-// A procedure instance: any callback, cast to its real type where it is called. It has
-// no parameters and no result, so casting any procedure to it and back is warning-free.
-using FARPROC = void (*)();
+// A procedure instance: any callback, cast to its real type where it is called.
+using FARPROC = LRESULT (*)();
+// A procedure to and from a FARPROC. A plain cast between function types draws a
+// warning; going through void (*)() is the sanctioned way.
+template <typename F>
+FARPROC ToFarProc(F* procedure) {
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(procedure));
+}
+template <typename F>
+F FromFarProc(FARPROC procedure) {
+    return reinterpret_cast<F>(reinterpret_cast<void (*)()>(procedure));
+}
 // The type of window procedures. (Not called WNDPROC: the program's main window
 // procedure has that name.)
 using WindowProcedure = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
