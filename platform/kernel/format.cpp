@@ -10,10 +10,10 @@ constexpr int kFormatLimit = 1024;
 
 class Output {
   public:
-    explicit Output(char* out) : out_(out) {}
+    Output(char* out, int limit) : out_(out), limit_(limit) {}
 
     void Put(char c) {
-        if (size_ < kFormatLimit - 1) {
+        if (size_ < limit_ - 1) {
             out_[size_++] = c;
         } else {
             cut_ = true;
@@ -43,6 +43,7 @@ class Output {
 
   private:
     char* out_;
+    int limit_;  // bytes of the buffer, terminator included
     int size_ = 0;
     bool cut_ = false;
 };
@@ -98,9 +99,9 @@ void PutNumber(Output& out, Spec spec, std::uint32_t magnitude, bool negative, u
 
 }  // namespace
 
-int wvsprintf(LPSTR out_text, LPCSTR format, std::va_list args) {
-    if (out_text == nullptr) return 0;
-    Output out(out_text);
+int wvnsprintf(LPSTR out_text, int size, LPCSTR format, std::va_list args) {
+    if (out_text == nullptr || size <= 0) return 0;
+    Output out(out_text, size < kFormatLimit ? size : kFormatLimit);
     if (format == nullptr) return out.Finish();
     for (const char* p = format; *p != 0;) {
         if (*p != '%') {
@@ -191,6 +192,18 @@ int wvsprintf(LPSTR out_text, LPCSTR format, std::va_list args) {
         }
     }
     return out.Finish();
+}
+
+int wvsprintf(LPSTR out, LPCSTR format, std::va_list args) {
+    return wvnsprintf(out, kFormatLimit, format, args);
+}
+
+int wnsprintf(LPSTR out, int size, LPCSTR format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    int n = wvnsprintf(out, size, format, args);
+    va_end(args);
+    return n;
 }
 
 int wsprintf(LPSTR out, LPCSTR format, ...) {

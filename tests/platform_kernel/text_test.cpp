@@ -157,4 +157,25 @@ TEST(Text, FormatCutsAt1023BytesOnACharacterBoundary) {
     EXPECT_EQ(out.back(), ' ');
 }
 
+TEST(Text, BoundedFormatStaysInItsBuffer) {
+    std::string path(144, 'p');
+    char out[260];
+    std::memset(out, 'Z', sizeof out);
+    // Two full paths in a 256-byte message buffer: cut, never overrun.
+    int n = wnsprintf(out, 256, "\x8F\x89\x8A\xFA %s\r%s", path.c_str(), path.c_str());
+    EXPECT_EQ(n, 255);
+    EXPECT_EQ(out[255], 0);
+    EXPECT_EQ(out[256], 'Z');
+    EXPECT_EQ(std::string(out, 6), "\x8F\x89\x8A\xFA p");
+    // The cut keeps double-byte characters whole.
+    n = wnsprintf(out, 4, "a\x95\x5C\x95\x5C");
+    EXPECT_EQ(std::string(out), "a\x95\x5C");
+    EXPECT_EQ(n, 3);
+    n = wnsprintf(out, 3, "a\x95\x5C");
+    EXPECT_EQ(std::string(out), "a");
+    EXPECT_EQ(wnsprintf(out, 1, "abc"), 0);
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(wnsprintf(out, 0, "abc"), 0);
+}
+
 }  // namespace

@@ -48,3 +48,8 @@ LPSTR lstrcat(LPSTR dest, LPCSTR src);
 // the return value is the number of bytes written without the terminator.
 int wsprintf(LPSTR out, LPCSTR format, ...);
 int wvsprintf(LPSTR out, LPCSTR format, std::va_list args);
+// The same into a buffer of size bytes (at most 1024 count), cut in the same way. Not a
+// Windows 3.1 function: the safe form for buffers smaller than wsprintf's 1024 bytes,
+// such as a 256-byte message buffer that two 144-byte paths could overrun.
+int wnsprintf(LPSTR out, int size, LPCSTR format, ...);
+int wvnsprintf(LPSTR out, int size, LPCSTR format, std::va_list args);
