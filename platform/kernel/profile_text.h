@@ -6,7 +6,7 @@
 // loses them. Lines that are no section header and no "key=value" (comments, blank
 // lines, anything else) are kept as they stand, and so is every line an edit does not
 // change, line ending included. Where a section or key occurs twice, the first one
-// counts.
+// counts, and a delete removes every one.
 #pragma once
 
 #include <cstddef>
