@@ -44,6 +44,8 @@ class Folder {
         std::filesystem::remove_all(root_);
     }
 
+    const std::string& Root() const { return root_; }
+
   private:
     std::string root_;
 };
@@ -72,6 +74,24 @@ void BM_OpenFileAndClose(benchmark::State& state) {
     for (auto _ : state) _lclose(OpenFile("S:\\PIC0500.BMP", &of, OF_READ));
 }
 BENCHMARK(BM_OpenFileAndClose);
+
+// A camera's folder: 1000 long names with one stem, each needing an alias. The folder
+// has just changed, so every look-up lists it again.
+void BM_ResolveInFreshCameraFolder(benchmark::State& state) {
+    Folder folder;
+    std::string camera = folder.Root() + "/camera";
+    std::filesystem::create_directories(camera);
+    for (int i = 0; i < 1000; ++i) {
+        std::ofstream(camera + "/IMG_20240101_" + std::to_string(100000 + i) + ".jpg") << "x";
+    }
+    if (!win::dos::Mount('K', camera)) std::abort();
+    if (!win::dos::ResolveDosPath("K:\\IMG_~999.JPG", win::dos::Resolve::kExisting)) std::abort();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            win::dos::ResolveDosPath("K:\\IMG_~999.JPG", win::dos::Resolve::kExisting));
+    }
+}
+BENCHMARK(BM_ResolveInFreshCameraFolder);
 
 void BM_SearchWholeFolder(benchmark::State& state) {
     Folder folder;

@@ -137,11 +137,15 @@ Names ReadNames(const std::string& root, const std::string& host_dir) {
             need_alias.push_back(&e);
         }
     }
+    // Each stem and extension counts on from its last alias, so that a folder of many
+    // similar names (IMG_2024...) costs one try per name, not one per earlier name.
+    std::map<std::string, int> next_number;
     for (DosEntry* e : need_alias) {
         std::string stem, ext;
         AliasParts(e->host_name, stem, ext);
-        for (int n = 1;; ++n) {
-            std::string alias = MakeAlias(stem, ext, n);
+        int& n = next_number[stem + '.' + ext];
+        for (;;) {
+            std::string alias = MakeAlias(stem, ext, ++n);
             if (taken.insert(alias).second) {
                 e->dos_name = alias;
                 break;

@@ -183,6 +183,21 @@ TEST_F(DosPaths, LongHostNamesGetStableShortAliases) {
               sandbox_.HostPath("work/Long File Name.txt"));
 }
 
+TEST_F(DosPaths, AliasNumbersGrowIntoTheStem) {
+    for (int i = 1; i <= 12; ++i)
+        sandbox_.WriteFile("work/Holiday Photo " + std::to_string(100 + i) + ".jpg", "");
+    struct Case {
+        const char* alias;
+        int number;
+    } cases[] = {
+        {"HOLIDA~1.JPG", 101}, {"HOLIDA~9.JPG", 109}, {"HOLID~10.JPG", 110}, {"HOLID~12.JPG", 112}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ResolveDosPath(c.alias, Resolve::kExisting),
+                  sandbox_.HostPath("work/Holiday Photo " + std::to_string(c.number) + ".jpg"))
+            << c.alias;
+    }
+}
+
 TEST_F(DosPaths, HostPathsOutsideEveryMountAreMountedAsTheNextLetter) {
     sandbox_.WriteFile("elsewhere/Pic One.bmp", "x");
     sandbox_.WriteFile("elsewhere/two.bmp", "x");
