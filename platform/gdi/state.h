@@ -28,11 +28,30 @@ struct BrushObject {
     Pattern pattern{};  // BS_PATTERN only
 };
 
+// A raster font of a file added with AddFontResource.
+struct AddedFont {
+    std::string host_path;
+    std::string face;
+    int height = 0;
+    int ascent = 0;
+    int internal_leading = 0;
+    int external_leading = 0;
+    int average_width = 0;
+    int max_width = 0;
+    int weight = FW_NORMAL;
+    BYTE italic = 0;
+    BYTE charset = 0;
+    BYTE pitch_and_family = 0;  // as in the file: bit 0 set for variable pitch
+};
+
 struct FontObject {
     LOGFONT logfont{};
-    int face = 0;   // index into the faces the layer offers
-    int scale = 1;  // whole-number enlargement of the 8 x 16 / 16 x 16 glyphs
+    std::string face;  // the face it got
+    BYTE family = FF_SWISS;
+    int scale = 1;  // whole-number enlargement of the 8 x 16 / 16 x 16 glyphs it draws with
     bool bold = false;
+    bool from_file = false;  // the face of an added font file, whose metrics follow
+    AddedFont file_font;
 };
 
 struct PaletteObject {
@@ -86,8 +105,7 @@ struct GdiState {
     std::vector<RECT> changes;
     std::array<HGDIOBJ, 17> stock{};
     HBITMAP default_bitmap = 0;
-    // Face names added by AddFontResource, with the host file each came from.
-    std::vector<std::pair<std::string, std::string>> added_faces;
+    std::vector<AddedFont> added_fonts;
 };
 
 GdiState& State();

@@ -216,6 +216,29 @@ std::size_t TextLength(LPCSTR text, int length) {
 TEXTMETRIC MetricsOf(const FontObject& font) {
     int s = font.scale;
     TEXTMETRIC tm{};
+    if (font.from_file) {
+        const AddedFont& f = font.file_font;
+        tm.tmHeight = f.height;
+        tm.tmAscent = f.ascent;
+        tm.tmDescent = f.height - f.ascent;
+        tm.tmInternalLeading = f.internal_leading;
+        tm.tmExternalLeading = f.external_leading;
+        tm.tmAveCharWidth = f.average_width;
+        tm.tmMaxCharWidth = f.max_width;
+        tm.tmWeight = f.weight;
+        tm.tmItalic = f.italic;
+        tm.tmUnderlined = font.logfont.lfUnderline;
+        tm.tmStruckOut = font.logfont.lfStrikeOut;
+        tm.tmFirstChar = 0x20;
+        tm.tmLastChar = 0xFF;
+        tm.tmDefaultChar = 0x20;
+        tm.tmBreakChar = 0x20;
+        tm.tmPitchAndFamily = f.pitch_and_family;
+        tm.tmCharSet = f.charset;
+        tm.tmDigitizedAspectX = 96;
+        tm.tmDigitizedAspectY = 96;
+        return tm;
+    }
     tm.tmHeight = kCellHeight * s;
     tm.tmAscent = kAscent * s;
     tm.tmDescent = (kCellHeight - kAscent) * s;
@@ -229,7 +252,7 @@ TEXTMETRIC MetricsOf(const FontObject& font) {
     tm.tmLastChar = 0xFC;
     tm.tmDefaultChar = 0x20;
     tm.tmBreakChar = 0x20;
-    tm.tmPitchAndFamily = kFaces[font.face].family;  // fixed pitch: the low bit stays clear
+    tm.tmPitchAndFamily = font.family;  // fixed pitch: the low bit stays clear
     tm.tmCharSet = SHIFTJIS_CHARSET;
     tm.tmDigitizedAspectX = 96;
     tm.tmDigitizedAspectY = 96;
@@ -253,14 +276,35 @@ LOGFONT EnumLogFont(int face, int scale) {
 }  // namespace
 
 void ResolveFont(FontObject* font) {
-    font->face = 0;
-    for (int i = 0; i < static_cast<int>(std::size(kFaces)); ++i) {
-        if (SameFace(font->logfont.lfFaceName, kFaces[i].name)) font->face = i;
-    }
-    // The nearest size that is not larger than asked for, as raster fonts were chosen.
     int height = font->logfont.lfHeight < 0 ? -font->logfont.lfHeight : font->logfont.lfHeight;
-    font->scale = std::clamp(height / kCellHeight, 1, kSizes[std::size(kSizes) - 1]);
     font->bold = font->logfont.lfWeight >= FW_BOLD;
+    font->from_file = false;
+    // The nearest size that is not larger than asked for, as raster fonts were chosen.
+    const AddedFont* best = nullptr;
+    for (const AddedFont& f : State().added_fonts) {
+        if (!SameFace(font->logfont.lfFaceName, f.face.c_str())) continue;
+        bool fits = height == 0 || f.height <= height;
+        bool best_fits = best && (height == 0 || best->height <= height);
+        if (!best || (fits && (!best_fits || f.height > best->height)) ||
+            (!fits && !best_fits && f.height < best->height)) {
+            best = &f;
+        }
+    }
+    if (best) {
+        font->from_file = true;
+        font->file_font = *best;
+        font->face = best->face;
+        font->family = best->pitch_and_family & 0xF0;
+        font->scale = std::max(1, best->height / kCellHeight);
+        return;
+    }
+    int face = 0;
+    for (int i = 0; i < static_cast<int>(std::size(kFaces)); ++i) {
+        if (SameFace(font->logfont.lfFaceName, kFaces[i].name)) face = i;
+    }
+    font->face = kFaces[face].name;
+    font->family = kFaces[face].family;
+    font->scale = std::clamp(height / kCellHeight, 1, kSizes[std::size(kSizes) - 1]);
 }
 
 void ResetFonts() {}
@@ -319,7 +363,7 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics) {
 int GetTextFace(HDC hdc, int size, LPSTR face) {
     DcObject* dc = Get<DcObject>(hdc);
     if (!dc || !face || size <= 0) return 0;
-    const char* name = kFaces[SelectedFont(dc).face].name;
+    const char* name = SelectedFont(dc).face.c_str();
     int n = std::min<int>(size - 1, static_cast<int>(std::strlen(name)));
     std::memcpy(face, name, static_cast<std::size_t>(n));
     face[n] = 0;
@@ -349,7 +393,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 
 int EnumFonts(HDC hdc, LPCSTR face, FONTENUMPROC callback, LPARAM data) {
     if (!Get<DcObject>(hdc) || !callback) return 0;
-    int result = 0;
+    std::vector<std::pair<LOGFONT, TEXTMETRIC>> fonts;
     for (int i = 0; i < static_cast<int>(std::size(kFaces)); ++i) {
         if (face && !SameFace(face, kFaces[i].name)) continue;
         for (int scale : kSizes) {
@@ -357,24 +401,41 @@ int EnumFonts(HDC hdc, LPCSTR face, FONTENUMPROC callback, LPARAM data) {
             FontObject f;
             f.logfont = lf;
             ResolveFont(&f);
-            TEXTMETRIC tm = MetricsOf(f);
-            result = callback(&lf, &tm, RASTER_FONTTYPE, data);
-            if (result == 0) return 0;
+            fonts.push_back({lf, MetricsOf(f)});
             if (!face) break;  // without a face, one call per face
         }
     }
+    std::vector<std::string> seen;
+    for (const AddedFont& a : State().added_fonts) {
+        if (face ? !SameFace(face, a.face.c_str())
+                 : std::find(seen.begin(), seen.end(), a.face) != seen.end()) {
+            continue;
+        }
+        seen.push_back(a.face);
+        LOGFONT lf{};
+        lf.lfHeight = a.height;
+        lf.lfWidth = a.average_width;
+        lf.lfWeight = a.weight;
+        lf.lfItalic = a.italic;
+        lf.lfCharSet = a.charset;
+        lf.lfOutPrecision = 1;
+        lf.lfClipPrecision = 2;
+        lf.lfQuality = DRAFT_QUALITY;
+        lf.lfPitchAndFamily =
+            static_cast<BYTE>(((a.pitch_and_family & 1) ? VARIABLE_PITCH : FIXED_PITCH) |
+                              (a.pitch_and_family & 0xF0));
+        std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", a.face.c_str());
+        FontObject f;
+        f.logfont = lf;
+        ResolveFont(&f);
+        fonts.push_back({lf, MetricsOf(f)});
+    }
+    int result = 0;
+    for (const auto& [lf, tm] : fonts) {
+        result = callback(&lf, &tm, RASTER_FONTTYPE, data);
+        if (result == 0) return 0;
+    }
     return result;
-}
-
-int AddFontResource(LPCSTR file) {
-    // No font file format is read yet: nothing can be added.
-    (void)file;
-    return 0;
-}
-
-BOOL RemoveFontResource(LPCSTR file) {
-    (void)file;
-    return FALSE;
 }
 
 namespace win::gdi {

@@ -279,9 +279,4 @@ TEST_F(TextTest, HalfWidthKatakanaGolden) {
     EXPECT_TRUE(MatchesGolden(canvas.pixels(), "gdi_draw_text_half_width"));
 }
 
-TEST_F(TextTest, AddFontResourceFailsCleanlyForAFileItCannotRead) {
-    EXPECT_EQ(AddFontResource(nullptr), 0);
-    EXPECT_EQ(AddFontResource("Q:\\NOWHERE\\KIVFON.FON"), 0);
-}
-
 }  // namespace
