@@ -69,7 +69,7 @@ LPSTR GetDOSEnvironment() {
     return win::dos::Env().block.data();
 }
 
-LPCSTR _getenv(LPCSTR name) {
+LPCSTR crt::getenv(LPCSTR name) {
     win::dos::CurrentDrive();
     if (!name) return nullptr;
     int i = win::dos::Find(name);

@@ -146,7 +146,7 @@ std::optional<ResolvedPath> Search(std::string_view name) {
     GetSystemDirectory(system, sizeof system);
     std::vector<std::string> folders = {FullDosPath("").value_or(""), windows, system,
                                         ProgramDirectory()};
-    if (LPCSTR path = _getenv("PATH")) {
+    if (LPCSTR path = crt::getenv("PATH")) {
         std::string_view list = path;
         while (!list.empty()) {
             std::size_t semi = list.find(';');

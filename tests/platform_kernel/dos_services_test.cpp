@@ -256,13 +256,13 @@ TEST_F(DosServices, WindowsDirectoriesAndEnvironment) {
     std::string block(GetDOSEnvironment(), 80);
     EXPECT_EQ(block.substr(0, block.find("\0\0"s)),
               "PATH=C:\\WINDOWS;C:\\WINDOWS\\SYSTEM\0TEMP=C:\\WINDOWS\\TEMP\0windir=C:\\WINDOWS"s);
-    EXPECT_STREQ(_getenv("temp"), "C:\\WINDOWS\\TEMP");
+    EXPECT_STREQ(crt::getenv("temp"), "C:\\WINDOWS\\TEMP");
     win::dos::SetSessionVariable("TEMP", nullptr);
-    EXPECT_EQ(_getenv("TEMP"), nullptr);
+    EXPECT_EQ(crt::getenv("TEMP"), nullptr);
     win::dos::SetSessionVariable("Temp", "D:\\TMP");
-    EXPECT_STREQ(_getenv("TEMP"), "D:\\TMP");
-    EXPECT_STREQ(_getenv("windir"), "C:\\WINDOWS");
-    EXPECT_EQ(_getenv(nullptr), nullptr);
+    EXPECT_STREQ(crt::getenv("TEMP"), "D:\\TMP");
+    EXPECT_STREQ(crt::getenv("windir"), "C:\\WINDOWS");
+    EXPECT_EQ(crt::getenv(nullptr), nullptr);
 }
 
 }  // namespace

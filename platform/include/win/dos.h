@@ -149,5 +149,8 @@ UINT _dos_setftime(int handle, UINT date, UINT time);
 // TEMP=C:\WINDOWS\TEMP and windir=C:\WINDOWS.
 LPSTR GetDOSEnvironment();
 // The value of one variable (the name compared without regard to case), or null. The
-// text lives until the environment changes. (The run time's getenv.)
-LPCSTR _getenv(LPCSTR name);
+// text lives until the environment changes. In namespace crt, beside rand and srand,
+// because the host's C library has a getenv of its own.
+namespace crt {
+LPCSTR getenv(LPCSTR name);
+}
