@@ -19,6 +19,9 @@ class Surface {
   public:
     Surface() = default;
     Surface(int width, int height) { Resize(width, height); }
+    ~Surface();
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
     // Keeps no pixels; the new ones are black. False (and 0 x 0) when memory is short.
     bool Resize(int width, int height);
     // The same, leaving the pixels undefined, for a caller that writes every one.
@@ -40,10 +43,15 @@ class Surface {
     void Fill(COLORREF colour);
 
   private:
+    // Gives a large block back for the next surface of the same size, so a picture
+    // replaced by one of its size does not fault in fresh memory.
+    void Recycle();
+
     int width_ = 0;
     int height_ = 0;
     // Not value-initialised: large bitmaps are written whole right after creation.
     std::unique_ptr<std::uint8_t[]> pixels_;
+    std::size_t capacity_ = 0;
 };
 
 // ---- The screen -------------------------------------------------------------------

@@ -16,15 +16,75 @@ bool Surface::Resize(int width, int height) {
     return true;
 }
 
+namespace {
+
+struct Spare {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size;
+};
+constexpr std::size_t kRecycleFrom = std::size_t{1} << 20;
+constexpr std::size_t kMaxSpares = 2;
+
+// Never destroyed, so surfaces that outlive other statics can still give blocks back.
+std::vector<Spare>& Spares() {
+    static auto* spares = new std::vector<Spare>;
+    return *spares;
+}
+
+}  // namespace
+
+Surface::~Surface() {
+    Recycle();
+}
+
+Surface::Surface(Surface&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+    if (this != &other) {
+        Recycle();
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        pixels_ = std::move(other.pixels_);
+        capacity_ = std::exchange(other.capacity_, 0);
+    }
+    return *this;
+}
+
+void Surface::Recycle() {
+    if (pixels_ && capacity_ >= kRecycleFrom) {
+        auto& spares = Spares();
+        if (spares.size() >= kMaxSpares) spares.erase(spares.begin());
+        spares.push_back({std::move(pixels_), capacity_});
+    }
+    pixels_.reset();
+    capacity_ = 0;
+}
+
 bool Surface::ResizeForOverwrite(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pixels_.reset(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size_bytes(), 1)]);
+    std::size_t need = std::max<std::size_t>(size_bytes(), 1);
+    if (pixels_ && capacity_ == need) return true;
+    Recycle();
+    auto& spares = Spares();
+    for (auto it = spares.begin(); it != spares.end(); ++it) {
+        if (it->size == need) {
+            pixels_ = std::move(it->data);
+            capacity_ = need;
+            spares.erase(it);
+            return true;
+        }
+    }
+    pixels_.reset(new (std::nothrow) std::uint8_t[need]);
     if (!pixels_) {
         width_ = height_ = 0;
-        pixels_.reset(new std::uint8_t[1]);
         return false;
     }
+    capacity_ = need;
     return true;
 }
 
