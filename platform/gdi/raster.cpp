@@ -343,7 +343,20 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                 for (int sr = built_lo; sr < built_hi; ++sr) {
                     const std::uint8_t* s = src->Row(sy0 + sr) + static_cast<std::size_t>(sx0) * 3;
                     std::uint8_t* m = sr == built_lo ? combined.data() : mapped.data();
-                    if (factor > 0) {
+                    if (factor == 2 && i0 % 2 == 0 && i1 % 2 == 0) {
+                        // Zoom: each source pixel twice, six bytes at a time.
+                        const std::uint8_t* q = s + static_cast<std::size_t>(i0 / 2) * 3;
+                        std::uint8_t* o = m;
+                        for (int i = i0; i < i1; i += 2, q += 3, o += 6) {
+                            std::uint8_t b = q[0], g = q[1], r = q[2];
+                            o[0] = b;
+                            o[1] = g;
+                            o[2] = r;
+                            o[3] = b;
+                            o[4] = g;
+                            o[5] = r;
+                        }
+                    } else if (factor > 0) {
                         // Whole-number enlargement: each source pixel repeats factor times.
                         const std::uint8_t* q = s + static_cast<std::size_t>(i0 / factor) * 3;
                         int repeat = i0 % factor;
