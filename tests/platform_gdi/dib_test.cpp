@@ -276,3 +276,50 @@ TEST_F(DibTest, GetDIBitsWithoutBitsFillsInTheHeader) {
 }
 
 }  // namespace
+
+namespace {
+
+using mirevo::testing::Canvas;
+
+TEST_F(DibTest, SetDIBitsWritesLinesFromTheBottom) {
+    Canvas canvas(3, 4, RGB(9, 9, 9));
+    HeaderBlock h = MakeHeader(3, 4, 24);
+    // Two lines starting at line 1: the bitmap's rows 2 and 1 (from the top).
+    std::uint8_t bits[2 * 12] = {};
+    for (int i = 0; i < 3; ++i) {
+        bits[i * 3 + 2] = 200;       // line 1 red
+        bits[12 + i * 3 + 1] = 100;  // line 2 green
+    }
+    EXPECT_EQ(SetDIBits(canvas.dc, canvas.bitmap, 1, 2, bits, h.info(), DIB_RGB_COLORS), 2);
+    EXPECT_EQ(canvas.at(0, 3), RGB(9, 9, 9));
+    EXPECT_EQ(canvas.at(0, 2), RGB(200, 0, 0));
+    EXPECT_EQ(canvas.at(2, 1), RGB(0, 100, 0));
+    EXPECT_EQ(canvas.at(0, 0), RGB(9, 9, 9));
+    EXPECT_EQ(SetDIBits(canvas.dc, canvas.bitmap, 4, 1, bits, h.info(), DIB_RGB_COLORS), 0);
+}
+
+TEST_F(DibTest, DeviceFormatBitsOfCreateBitmap) {
+    // One bit per pixel, rows padded to a word: set bits are white.
+    std::uint8_t mono[2 * 2] = {0xA0, 0x00, 0x40, 0x00};
+    HBITMAP b = CreateBitmap(3, 2, 1, 1, mono);
+    ASSERT_NE(b, 0);
+    const win::gdi::Surface& s = *win::gdi::BitmapSurface(b);
+    EXPECT_EQ(s.Pixel(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(s.Pixel(1, 0), RGB(0, 0, 0));
+    EXPECT_EQ(s.Pixel(2, 0), RGB(255, 255, 255));
+    EXPECT_EQ(s.Pixel(1, 1), RGB(255, 255, 255));
+    // 24 bits: 9 bytes a row padded to 10; GetBitmapBits gives the same layout back.
+    std::uint8_t colour[2 * 10] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0,
+                                   10, 11, 12, 13, 14, 15, 16, 17, 18, 0};
+    HBITMAP c = CreateBitmap(3, 2, 1, 24, colour);
+    EXPECT_EQ(win::gdi::BitmapSurface(c)->Pixel(1, 1), RGB(15, 14, 13));
+    std::uint8_t back[20];
+    EXPECT_EQ(GetBitmapBits(c, sizeof back, back), 20);
+    EXPECT_EQ(std::memcmp(back, colour, sizeof back), 0);
+    EXPECT_EQ(CreateBitmap(3, 2, 1, 8, colour), 0);  // no device format of 8 bits
+    EXPECT_EQ(CreateBitmap(3, 2, 2, 1, nullptr), 0);
+    DeleteObject(b);
+    DeleteObject(c);
+}
+
+}  // namespace
