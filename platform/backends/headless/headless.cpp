@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/user_state.h"
 
@@ -73,6 +74,7 @@ int VirtualKeyOf(std::string_view name) {
 
 Session::Session(int screen_width, int screen_height) {
     SetClock(&clock_);
+    gdi::Reset(screen_width, screen_height);
     user::ResetUser(screen_width, screen_height);
     user::SetEventSource(this);
 }
@@ -80,6 +82,7 @@ Session::Session(int screen_width, int screen_height) {
 Session::~Session() {
     user::SetEventSource(nullptr);
     user::ResetUser();
+    gdi::Reset();
     SetClock(nullptr);
 }
 
