@@ -2,17 +2,36 @@
 // and hands the program's own command line to it.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/runner.h"
+#if MIREVO_HAVE_PROGRAM
+#include "win/entry.h"
+#endif
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool headless = false;
+    for (const std::string& a : args) {
+        if (a == "--version") {
             std::puts("mirevo 8.00");
             return 0;
         }
+        if (a == "--help") {
+            std::fputs(win::headless::HeadlessUsage(), stdout);
+            return 0;
+        }
+        if (a == "--headless") headless = true;
     }
+#if MIREVO_HAVE_PROGRAM
+    if (headless) return win::headless::RunHeadless(args, MirevoMain);
+#endif
+    (void)headless;
     std::puts(
         "mirevo 8.00: the platform layer is being built; the viewer is not here yet.\n"
         "What works so far: DOS drives and paths, files, INI profiles, global memory,\n"
-        "code page 932 text and the string table (see docs/platform.md).");
+        "code page 932 text, the string table, GDI drawing, windows and messages, and the\n"
+        "headless runner with its events file and trace (see docs/platform.md).");
     return 0;
 }

@@ -171,10 +171,13 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     int x = (ScreenWidth() - width) / 2, y = (ScreenHeight() - height) / 2;
 
     HWND top_owner = TopLevelOf(owner);
-    box.window = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, box.caption.c_str(),
+    box.window = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, "",
                                 WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, x, y, width,
                                 height, top_owner, 0, 0, nullptr);
     if (!box.window) return 0;
+    // The box's caption reaches the observers with the box.
+    GetWindowObject(box.window)->quiet_caption = true;
+    SetWindowText(box.window, box.caption.c_str());
     Boxes().push_back(&box);
     bool owner_was_enabled = top_owner && IsWindowEnabled(top_owner);
     if (owner_was_enabled) EnableWindow(top_owner, FALSE);

@@ -62,7 +62,8 @@ struct Window {
     bool frame = false;          // the non-client area needs WM_NCPAINT
     bool need_size = true;       // WM_SIZE and WM_MOVE not yet sent
     bool destroying = false;
-    bool painting = false;  // between BeginPaint and EndPaint
+    bool painting = false;       // between BeginPaint and EndPaint
+    bool quiet_caption = false;  // caption changes are not news (message boxes say them)
     ScrollBarState hscroll;
     ScrollBarState vscroll;
 };

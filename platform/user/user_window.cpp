@@ -94,7 +94,7 @@ void SetTextInternal(Window& w, LPCSTR text) {
     std::string value = text ? text : "";
     if (value == w.text) return;
     w.text = value;
-    if (IsTopLevel(w)) NotifyCaptionChanged(w.handle, w.cls->name, w.text);
+    if (IsTopLevel(w) && !w.quiet_caption) NotifyCaptionChanged(w.handle, w.cls->name, w.text);
 }
 
 }  // namespace

@@ -95,8 +95,20 @@ bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
         return true;
     }
     wait_until_.reset();
+    last_turn_ = now;
     if (driver_) return driver_();
     return false;
+}
+
+void Session::Dispatched() {
+    clock_.Advance(kDispatchCostMs);
+    if (!driver_ || user::SessionOver()) return;
+    std::uint64_t now = clock_.Now64();
+    if (now - last_turn_ < kBusyTurnMs) return;
+    if (wait_until_ && now < *wait_until_) return;
+    wait_until_.reset();
+    last_turn_ = now;
+    if (!driver_()) user::EndSession();
 }
 
 bool Session::RunUntilIdle() {

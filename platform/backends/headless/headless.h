@@ -15,6 +15,9 @@ namespace win::headless {
 // Each dispatched message costs this much virtual time, so a program that never waits
 // still moves the clock.
 inline constexpr std::uint64_t kDispatchCostMs = 1;
+// A program that has not waited for input for this long (it posts without end, say)
+// gets the next event anyway, so that a run can always go on.
+inline constexpr std::uint64_t kBusyTurnMs = 60000;
 
 // One headless session: while it lives, the layer's clock is virtual, the desktop is
 // fresh, and the session is the source of events behind the queue.
@@ -59,11 +62,12 @@ class Session final : public user::EventSource {
 
     // user::EventSource
     bool Idle(std::optional<std::uint64_t> next_timer, bool block) override;
-    void Dispatched() override { clock_.Advance(kDispatchCostMs); }
+    void Dispatched() override;
 
   private:
     VirtualClock clock_;
     std::optional<std::uint64_t> wait_until_;
+    std::uint64_t last_turn_ = 0;  // when the driver last had its turn
     Driver driver_;
 };
 

@@ -1,0 +1,390 @@
+#include "platform/backends/headless/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/backends/headless/events.h"
+#include "platform/backends/headless/headless.h"
+#include "platform/backends/headless/trace.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/session_settings.h"
+#include "platform/kernel/tasks.h"
+#include "platform/shell/drop.h"
+#include "win/windows.h"
+
+namespace win::headless {
+
+namespace {
+
+struct Options {
+    int width = gdi::kDefaultScreenWidth;
+    int height = gdi::kDefaultScreenHeight;
+    std::optional<UINT> seed;
+    std::vector<dos::MountSpec> mounts;
+    std::string events_file;
+    std::string trace_file;
+    std::string screenshot_file;
+    std::vector<std::string> program_args;
+};
+
+bool ParseSize(const std::string& s, int* w, int* h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) {
+        return false;
+    }
+    if (a < 160 || b < 120 || a > 8192 || b > 8192) return false;
+    *w = a;
+    *h = b;
+    return true;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
+    std::size_t i = 0;
+    if (i < args.size() && args[i] == "--headless") ++i;
+    auto value = [&](const std::string& name, std::string* out) {
+        if (i + 1 >= args.size()) {
+            *error = name + " needs a value";
+            return false;
+        }
+        *out = args[++i];
+        return true;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        std::string v;
+        if (a == "--headless") continue;
+        if (a == "--screen") {
+            if (!value(a, &v)) return false;
+            if (!ParseSize(v, &o->width, &o->height)) {
+                *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--seed") {
+            if (!value(a, &v)) return false;
+            char* end = nullptr;
+            unsigned long n = std::strtoul(v.c_str(), &end, 10);
+            if (v.empty() || *end || n > 0xFFFF) {
+                *error = "--seed takes a number from 0 to 65535, not \"" + v + "\"";
+                return false;
+            }
+            o->seed = static_cast<UINT>(n);
+        } else if (a == "--mount") {
+            if (!value(a, &v)) return false;
+            auto spec = dos::ParseMount(v);
+            if (!spec) {
+                *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
+                return false;
+            }
+            o->mounts.push_back(*spec);
+        } else if (a == "--events") {
+            if (!value(a, &o->events_file)) return false;
+        } else if (a == "--trace") {
+            if (!value(a, &o->trace_file)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(a, &o->screenshot_file)) return false;
+        } else if (a.rfind("--", 0) == 0) {
+            *error = "unknown option " + a;
+            return false;
+        } else {
+            o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
+    }
+    return true;
+}
+
+// The program's command line: the file as a DOS path, then its switches.
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) line += ' ';
+        if (i == 0 && !args[0].empty() && args[0][0] != '/') {
+            auto dos = dos::HostToDosPath(args[0]);
+            line += dos ? *dos : cp932::FromUtf8(args[0]);
+        } else {
+            line += cp932::FromUtf8(args[i]);
+        }
+    }
+    return line;
+}
+
+// Closes the top-level windows as the end of the Windows session did: each is asked,
+// and only when all agree do they hear that the session ends and go.
+void CloseSession() {
+    std::vector<HWND> tops;
+    for (HWND h = GetTopWindow(0); h; h = GetNextWindow(h, GW_HWNDNEXT)) tops.push_back(h);
+    std::vector<HWND> asked;
+    for (HWND h : tops) {
+        if (!IsWindow(h)) continue;
+        asked.push_back(h);
+        if (!SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
+            for (HWND a : asked) {
+                if (IsWindow(a)) SendMessage(a, WM_ENDSESSION, FALSE, 0);
+            }
+            return;
+        }
+    }
+    for (HWND h : asked) {
+        if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
+    }
+    for (HWND h : asked) {
+        if (IsWindow(h)) DestroyWindow(h);
+    }
+}
+
+// Plays the events one step at a time, each when the program waits for input.
+class EventPlayer {
+  public:
+    EventPlayer(Session& session, Trace& trace, std::vector<Event> events, std::string name,
+                std::function<void()> at_end)
+        : session_(session),
+          trace_(trace),
+          events_(std::move(events)),
+          name_(std::move(name)),
+          at_end_(std::move(at_end)) {}
+
+    bool Step() {
+        if (failed_) return false;
+        if (!steps_.empty()) {
+            auto step = std::move(steps_.front());
+            steps_.pop_front();
+            if (!step()) {
+                failed_ = true;
+                trace_.Stop();
+                return false;
+            }
+            return true;
+        }
+        if (next_ >= events_.size()) {
+            trace_.Line("running");
+            trace_.Stop();
+            stopped_ = true;
+            at_end_();
+            return false;
+        }
+        Expand(events_[next_++]);
+        return Step();
+    }
+
+    bool stopped() const { return stopped_; }
+    bool failed() const { return failed_; }
+
+  private:
+    void Fail(const Event& e, const std::string& message) {
+        std::fprintf(stderr, "%s:%d: %s\n", name_.c_str(), e.line, message.c_str());
+    }
+
+    void Move(int x, int y) {
+        steps_.push_back([x, y] {
+            user::InjectMouseMove(x, y);
+            return true;
+        });
+    }
+    void Button(int button, bool down) {
+        steps_.push_back([button, down] {
+            user::InjectButton(button, down);
+            return true;
+        });
+    }
+
+    void Expand(const Event& e) {
+        switch (e.kind) {
+            case Event::Kind::kWait:
+                steps_.push_back([this, ms = e.ms] {
+                    session_.Wait(static_cast<std::uint64_t>(ms));
+                    return true;
+                });
+                break;
+            case Event::Kind::kMove:
+                Move(e.x, e.y);
+                break;
+            case Event::Kind::kClick:
+            case Event::Kind::kRightClick:
+            case Event::Kind::kDoubleClick: {
+                int button = e.kind == Event::Kind::kRightClick ? 1 : 0;
+                Move(e.x, e.y);
+                for (int n = e.kind == Event::Kind::kDoubleClick ? 2 : 1; n > 0; --n) {
+                    Button(button, true);
+                    Button(button, false);
+                }
+                break;
+            }
+            case Event::Kind::kDown:
+                Move(e.x, e.y);
+                Button(0, true);
+                break;
+            case Event::Kind::kUp:
+                Move(e.x, e.y);
+                Button(0, false);
+                break;
+            case Event::Kind::kDrag: {
+                Move(e.x, e.y);
+                Button(0, true);
+                constexpr int kSteps = 8;
+                for (int i = 1; i <= kSteps; ++i) {
+                    Move(e.x + (e.x2 - e.x) * i / kSteps, e.y + (e.y2 - e.y) * i / kSteps);
+                }
+                Button(0, false);
+                break;
+            }
+            case Event::Kind::kKey:
+                steps_.push_back([this, chord = e.text] { return session_.Key(chord); });
+                break;
+            case Event::Kind::kType:
+                steps_.push_back([this, text = e.text] {
+                    session_.Type(text);
+                    return true;
+                });
+                break;
+            case Event::Kind::kDrop:
+                steps_.push_back([paths = e.paths] {
+                    std::vector<std::string> dos;
+                    for (const std::string& p : paths) {
+                        auto d = dos::HostToDosPath(p);
+                        dos.push_back(d ? *d : cp932::FromUtf8(p));
+                    }
+                    POINT at;
+                    GetCursorPos(&at);
+                    shell::DropFiles(dos, at);
+                    return true;
+                });
+                break;
+            case Event::Kind::kAnswer:
+                steps_.push_back([this, e] {
+                    if (!user::CurrentMessageBox()) {
+                        Fail(e, "answer: no message box is up");
+                        return false;
+                    }
+                    if (!user::AnswerMessageBox(e.answer)) {
+                        Fail(e, "answer: the message box has no such button");
+                        return false;
+                    }
+                    return true;
+                });
+                break;
+            case Event::Kind::kScreenshot:
+                steps_.push_back([this, e] {
+                    if (!gdi::WritePng(e.text, gdi::Screen())) {
+                        Fail(e, "screenshot: cannot write " + e.text);
+                        return false;
+                    }
+                    return true;
+                });
+                break;
+            case Event::Kind::kClose:
+                steps_.push_back([] {
+                    CloseSession();
+                    return true;
+                });
+                break;
+        }
+    }
+
+    Session& session_;
+    Trace& trace_;
+    std::vector<Event> events_;
+    std::string name_;
+    std::size_t next_ = 0;
+    std::deque<std::function<bool()>> steps_;
+    std::function<void()> at_end_;
+    bool stopped_ = false;
+    bool failed_ = false;
+};
+
+}  // namespace
+
+const char* HeadlessUsage() {
+    return "mirevo --headless [--screen WxH] [--seed N] [--mount X:=DIR[:ro]]\n"
+           "       [--events FILE] [--trace FILE] [--screenshot FILE]\n"
+           "       [file [/show-min] [/show-hide]]\n";
+}
+
+int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
+    Options options;
+    std::string error;
+    if (!ParseOptions(args, &options, &error)) {
+        std::fprintf(stderr, "mirevo: %s\n%s", error.c_str(), HeadlessUsage());
+        return 2;
+    }
+    std::vector<Event> events;
+    if (!options.events_file.empty()) {
+        std::ifstream in(options.events_file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "mirevo: cannot read the events file %s\n",
+                         options.events_file.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        EventsError parse_error;
+        auto parsed = ParseEvents(text.str(), &parse_error);
+        if (!parsed) {
+            std::fprintf(stderr, "%s:%d: %s\n", options.events_file.c_str(), parse_error.line,
+                         parse_error.message.c_str());
+            return 2;
+        }
+        events = std::move(*parsed);
+    }
+    std::FILE* trace_out = nullptr;
+    if (!options.trace_file.empty()) {
+        trace_out = std::fopen(options.trace_file.c_str(), "w");
+        if (!trace_out) {
+            std::fprintf(stderr, "mirevo: cannot write the trace %s\n", options.trace_file.c_str());
+            return 2;
+        }
+    }
+    for (const dos::MountSpec& m : options.mounts) {
+        if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
+            std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            if (trace_out) std::fclose(trace_out);
+            return 2;
+        }
+    }
+
+    int code = 0;
+    bool stopped = false, failed = false;
+    {
+        Session session(options.width, options.height);
+        session::FixRandomSeed(options.seed);
+        Trace trace(trace_out, session.Clock());
+        int exec_observer = tasks::AddExecObserver([](std::string_view cmd, UINT show, UINT r) {
+            user::NotifyProgramStarted(cmd, show, r);
+        });
+        bool shot_failed = false;
+        // The screen as it stood when the run ended, before the program unwinds.
+        auto final_screenshot = [&] {
+            if (!options.screenshot_file.empty() &&
+                !gdi::WritePng(options.screenshot_file, gdi::Screen())) {
+                std::fprintf(stderr, "mirevo: cannot write the screenshot %s\n",
+                             options.screenshot_file.c_str());
+                shot_failed = true;
+            }
+        };
+        EventPlayer player(session, trace, std::move(events), options.events_file,
+                           final_screenshot);
+        session.SetDriver([&] { return player.Step(); });
+        std::string command_line = CommandLine(options.program_args);
+        code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
+        stopped = player.stopped();
+        failed = player.failed();
+        if (!stopped && !failed) {
+            trace.Line("exit " + std::to_string(code));
+            final_screenshot();
+        }
+        failed = failed || shot_failed;
+        tasks::RemoveExecObserver(exec_observer);
+        session::FixRandomSeed(std::nullopt);
+    }
+    if (trace_out) std::fclose(trace_out);
+    if (failed) return 1;
+    return stopped ? 0 : code;
+}
+
+}  // namespace win::headless

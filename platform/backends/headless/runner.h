@@ -1,0 +1,23 @@
+// The headless runner: mirevo --headless [--screen WxH] [--seed N] [--mount X:=DIR]
+// [--events FILE] [--trace FILE] [--screenshot FILE] [file [/show-min] [/show-hide]]
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win/types.h"
+
+namespace win::headless {
+
+using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show);
+
+// Runs the program headless with the options (argv without the program's name; a
+// leading --headless is taken too). Returns the program's exit code when it ended, 0
+// when the events ended first, 2 for bad options or a bad events file, 1 for a failed
+// event (an answer with no box up, a screenshot that cannot be written).
+int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry);
+
+// The usage text of the options.
+const char* HeadlessUsage();
+
+}  // namespace win::headless

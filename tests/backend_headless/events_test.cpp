@@ -1,0 +1,101 @@
+// The events file: what each line means, and the line number of the first bad one.
+#include <gtest/gtest.h>
+
+#include "platform/backends/headless/events.h"
+#include "platform/backends/headless/trace.h"
+#include "win/user.h"
+
+namespace win::headless {
+namespace {
+
+TEST(EventsTest, EveryKindOfLine) {
+    const char* text =
+        "# a comment\n"
+        "\n"
+        "wait 250\n"
+        "move 1 2\n"
+        "click 10 20   # trailing comment\n"
+        "dblclick 3 4\n"
+        "rclick 5 6\n"
+        "down 7 8\n"
+        "up -1 9\n"
+        "drag 1 2 30 40\n"
+        "key shift+ctrl+right\n"
+        "type Hello # not a comment\n"
+        "drop /tmp/a.bmp \"/tmp/my file.bmp\"\n"
+        "answer retry\n"
+        "screenshot out.png\n"
+        "close\r\n";
+    EventsError error;
+    auto events = ParseEvents(text, &error);
+    ASSERT_TRUE(events) << error.line << ": " << error.message;
+    ASSERT_EQ(events->size(), 14u);
+    const auto& e = *events;
+    EXPECT_EQ(e[0].kind, Event::Kind::kWait);
+    EXPECT_EQ(e[0].ms, 250);
+    EXPECT_EQ(e[0].line, 3);
+    EXPECT_EQ(e[2].kind, Event::Kind::kClick);
+    EXPECT_EQ(e[2].y, 20);
+    EXPECT_EQ(e[6].y, 9);
+    EXPECT_EQ(e[6].x, -1);
+    EXPECT_EQ(e[7].kind, Event::Kind::kDrag);
+    EXPECT_EQ(e[7].y2, 40);
+    EXPECT_EQ(e[8].text, "shift+ctrl+right");
+    EXPECT_EQ(e[9].text, "Hello # not a comment");
+    EXPECT_EQ(e[10].paths, (std::vector<std::string>{"/tmp/a.bmp", "/tmp/my file.bmp"}));
+    EXPECT_EQ(e[11].answer, IDRETRY);
+    EXPECT_EQ(e[12].text, "out.png");
+    EXPECT_EQ(e[13].kind, Event::Kind::kClose);
+}
+
+TEST(EventsTest, TheFirstBadLineIsNamed) {
+    struct Case {
+        const char* text;
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 10\nfly 1 2\n", 2, "unknown event \"fly\""},
+        {"wait\n", 1, "wait: expected milliseconds"},
+        {"wait -5\n", 1, "wait: expected milliseconds"},
+        {"wait 10ms\n", 1, "wait: expected milliseconds"},
+        {"wait 99999999999\n", 1, "wait: expected milliseconds"},
+        {"\n\nclick 10\n", 3, "click: expected X Y"},
+        {"move 1 2 3\n", 1, "move: expected X Y"},
+        {"down 70000 1\n", 1, "down: expected X Y"},
+        {"drag 1 2 3\n", 1, "drag: expected X1 Y1 X2 Y2"},
+        {"key ctrl+\n", 1, "key: unknown key chord"},
+        {"key hyper+x\n", 1, "key: unknown key chord"},
+        {"key a b\n", 1, "key: unknown key chord"},
+        {"type\n", 1, "type: no text"},
+        {"drop\n", 1, "drop: no files"},
+        {"drop \"open\n", 1, "drop: a quote is not closed"},
+        {"answer MAYBE\n", 1, "answer: expected OK, CANCEL, YES, NO or RETRY"},
+        {"screenshot\n", 1, "screenshot: expected one file"},
+        {"close now\n", 1, "close: takes nothing"},
+        {"wait 1\ntype \xC3\x28\n", 2, "the line is not UTF-8 text"},
+    };
+    for (const Case& c : cases) {
+        EventsError error;
+        EXPECT_FALSE(ParseEvents(c.text, &error)) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text;
+        EXPECT_EQ(error.message, c.message) << c.text;
+    }
+}
+
+TEST(EventsTest, NamesOfKeysAndAnswersIgnoreCase) {
+    auto events = ParseEvents("KEY Alt+F4\nAnswer Ok\nkey PGDN\nkey esc\nkey f12\n", nullptr);
+    ASSERT_TRUE(events);
+    EXPECT_EQ((*events)[1].answer, IDOK);
+    EXPECT_FALSE(ParseEvents("key f25\n", nullptr));
+    EXPECT_TRUE(ParseEvents("", nullptr)->empty());
+}
+
+TEST(TraceTest, TextsAreUtf8WithQuotesAndControlsEscaped) {
+    EXPECT_EQ(TraceText("a\"b\\c\r\n\t\x01"), "a\\\"b\\\\c\\r\\n\\t\\x01");
+    // Code page 932 becomes UTF-8: HIRAGANA A.
+    EXPECT_EQ(TraceText("\x82\xA0"), "\xE3\x81\x82");
+}
+
+}  // namespace
+}  // namespace win::headless
