@@ -340,6 +340,7 @@ HDC CreateScreenDC(POINT origin, const std::vector<RECT>& visible) {
 BOOL SetScreenDCGeometry(HDC hdc, POINT origin, const std::vector<RECT>& visible) {
     DcObject* dc = Get<DcObject>(hdc);
     if (!dc || !dc->screen) return FALSE;
+    dc->whole_screen = false;
     dc->origin = origin;
     dc->visible = Disjoint(visible);
     return TRUE;
@@ -378,7 +379,9 @@ bool MakeTarget(HDC hdc, Target* target) {
     target->dc = dc;
     RECT bounds{0, 0, surface->width(), surface->height()};
     std::vector<RECT> base;
-    if (dc->screen) {
+    if (dc->whole_screen) {
+        base.push_back(bounds);
+    } else if (dc->screen) {
         for (const RECT& r : dc->visible) {
             RECT i = Intersect(r, bounds);
             if (!IsEmpty(i)) base.push_back(i);
@@ -484,8 +487,9 @@ HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(c | 0x20); });
     if (name != "display") return 0;
-    Surface& screen = State().screen;
-    return CreateScreenDC({0, 0}, {RECT{0, 0, screen.width(), screen.height()}});
+    HDC hdc = CreateScreenDC({0, 0}, {});
+    if (DcObject* dc = Get<DcObject>(hdc)) dc->whole_screen = true;
+    return hdc;
 }
 
 BOOL DeleteDC(HDC hdc) {

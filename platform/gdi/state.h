@@ -87,6 +87,7 @@ struct DcObject {
     bool screen = false;        // over the framebuffer (else over its selected bitmap)
     POINT origin = {0, 0};      // surface position of the context's (0, 0)
     std::vector<RECT> visible;  // screen contexts: surface coordinates, disjoint
+    bool whole_screen = false;  // CreateDC("Display"): all of the screen, whatever its size
     HWND owner = 0;
     DcState state;
     std::vector<DcState> saved;
