@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/platform_gdi/gdi_test_support.h"
@@ -64,6 +65,68 @@ const DWORD kRops[] = {SRCCOPY,     SRCPAINT,  SRCAND,     SRCINVERT,  SRCERASE,
                        NOTSRCERASE, MERGECOPY, MERGEPAINT, PATCOPY,    PATPAINT,  PATINVERT,
                        DSTINVERT,   BLACKNESS, WHITENESS,  0x00B8074A, 0x00E20746};
 
+// The first pixel where two surfaces of one size differ, as text; empty when equal.
+std::string FirstDifference(const Surface& got, const Surface& want) {
+    for (int y = 0; y < want.height(); ++y) {
+        for (int x = 0; x < want.width(); ++x) {
+            if (got.Pixel(x, y) != want.Pixel(x, y)) {
+                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+            }
+        }
+    }
+    return "";
+}
+
+struct BlitCase {
+    DWORD rop;
+    int x, y, width, height, source_x, source_y;
+};
+
+std::vector<BlitCase> BlitGrid() {
+    std::vector<BlitCase> cases;
+    for (DWORD rop : kRops) {
+        for (int x : {-4, 0, 3, 9}) {
+            for (int y : {-3, 0, 5}) {
+                for (int w : {0, 1, 4, 13}) {
+                    for (int h : {1, 6, 11}) {
+                        for (int sx : {-2, 0, 4}) {
+                            for (int sy : {-1, 0, 3}) cases.push_back({rop, x, y, w, h, sx, sy});
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return cases;
+}
+
+bool ReadsSource(DWORD rop) {
+    unsigned i = (rop >> 16) & 0xFF;
+    return (((i >> 2) ^ i) & 0x33) != 0;
+}
+
+// BitBlt pixel by pixel: inside the destination rectangle, where the source pixel
+// exists (or the operation reads no source), the operation of pattern, source and
+// destination; elsewhere the destination as it was.
+Surface ReferenceBitBlt(const Surface& dest, const Surface& source, const BlitCase& c,
+                        const COLORREF pattern[8][8], POINT brush_org) {
+    Surface out = CopyOf(dest);
+    for (int py = 0; py < dest.height(); ++py) {
+        for (int px = 0; px < dest.width(); ++px) {
+            int i = px - c.x, j = py - c.y;
+            if (i < 0 || i >= c.width || j < 0 || j >= c.height) continue;
+            int qx = c.source_x + i, qy = c.source_y + j;
+            bool have = qx >= 0 && qx < source.width() && qy >= 0 && qy < source.height();
+            if (ReadsSource(c.rop) && !have) continue;
+            COLORREF p =
+                pattern[((py - brush_org.y) % 8 + 8) % 8][((px - brush_org.x) % 8 + 8) % 8];
+            COLORREF s = have ? source.Pixel(qx, qy) : 0;
+            out.SetPixel(px, py, ReferencePixel(c.rop, p, s, dest.Pixel(px, py)));
+        }
+    }
+    return out;
+}
+
 using BlitTest = GdiTest;
 
 TEST_F(BlitTest, BitBltMatchesTheReference) {
@@ -76,51 +139,15 @@ TEST_F(BlitTest, BitBltMatchesTheReference) {
     SetBrushOrg(dest.dc, 3, 5);
     Scribble(source.pixels(), 1);
     int failures = 0;
-    for (DWORD rop : kRops) {
-        for (int x : {-4, 0, 3, 9}) {
-            for (int y : {-3, 0, 5}) {
-                for (int w : {0, 1, 4, 13}) {
-                    for (int h : {1, 6, 11}) {
-                        for (int sx : {-2, 0, 4}) {
-                            for (int sy : {-1, 0, 3}) {
-                                Scribble(dest.pixels(), x * 7 + y);
-                                Surface before = CopyOf(dest.pixels());
-                                BitBlt(dest.dc, x, y, w, h, source.dc, sx, sy, rop);
-                                for (int py = 0; py < 11; ++py) {
-                                    for (int px = 0; px < 13; ++px) {
-                                        int i = px - x, j = py - y;
-                                        int qx = sx + i, qy = sy + j;
-                                        COLORREF want = before.Pixel(px, py);
-                                        bool inside = i >= 0 && i < w && j >= 0 && j < h;
-                                        bool from_source = qx >= 0 && qx < 9 && qy >= 0 && qy < 7;
-                                        if (inside && from_source) {
-                                            COLORREF p = pattern[((py - 5) % 8 + 8) % 8]
-                                                                [((px - 3) % 8 + 8) % 8];
-                                            want = ReferencePixel(
-                                                rop, p, source.pixels().Pixel(qx, qy), want);
-                                        } else if (inside &&
-                                                   (rop == PATCOPY || rop == PATINVERT ||
-                                                    rop == DSTINVERT || rop == BLACKNESS ||
-                                                    rop == WHITENESS)) {
-                                            // Operations that read no source are not
-                                            // limited by it.
-                                            COLORREF p = pattern[((py - 5) % 8 + 8) % 8]
-                                                                [((px - 3) % 8 + 8) % 8];
-                                            want = ReferencePixel(rop, p, 0, want);
-                                        }
-                                        if (dest.at(px, py) != want && ++failures < 5) {
-                                            ADD_FAILURE()
-                                                << std::hex << "rop " << rop << std::dec << " at "
-                                                << x << "," << y << " " << w << "x" << h << " from "
-                                                << sx << "," << sy << ": pixel " << px << "," << py;
-                                        }
-                                    }
-                                }
-                            }
-                        }
-                    }
-                }
-            }
+    for (const BlitCase& c : BlitGrid()) {
+        Scribble(dest.pixels(), static_cast<unsigned>(c.x * 7 + c.y));
+        Surface want = ReferenceBitBlt(dest.pixels(), source.pixels(), c, pattern, {3, 5});
+        BitBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.source_x, c.source_y, c.rop);
+        std::string difference = FirstDifference(dest.pixels(), want);
+        if (!difference.empty() && ++failures <= 5) {
+            ADD_FAILURE() << std::hex << "rop " << c.rop << std::dec << " at " << c.x << "," << c.y
+                          << " " << c.width << "x" << c.height << " from " << c.source_x << ","
+                          << c.source_y << ": " << difference;
         }
     }
     EXPECT_EQ(failures, 0);
@@ -146,12 +173,13 @@ TEST_F(BlitTest, OverlappingCopyWithinOneBitmapReadsTheOldPixels) {
     }
 }
 
-TEST_F(BlitTest, StretchBltMatchesTheReference) {
-    Canvas dest(24, 20);
-    Canvas source(11, 9);
-    SetStretchBltMode(dest.dc, COLORONCOLOR);
-    Scribble(source.pixels(), 3);
-    int failures = 0;
+struct StretchCase {
+    DWORD rop;
+    int x, y, width, height, source_x, source_y, source_width, source_height;
+};
+
+std::vector<StretchCase> StretchGrid() {
+    std::vector<StretchCase> cases;
     for (DWORD rop : {SRCCOPY, SRCINVERT, SRCAND, static_cast<DWORD>(0x00B8074A)}) {
         for (int w : {-7, 5, 10, 23}) {
             for (int h : {4, -9, 12}) {
@@ -161,38 +189,7 @@ TEST_F(BlitTest, StretchBltMatchesTheReference) {
                             for (int y : {0, -4, 15}) {
                                 for (int sx : {0, 2, 8}) {
                                     for (int sy : {-1, 1}) {
-                                        Scribble(dest.pixels(), 11);
-                                        Surface before = CopyOf(dest.pixels());
-                                        StretchBlt(dest.dc, x, y, w, h, source.dc, sx, sy, sw, sh,
-                                                   rop);
-                                        for (int py = 0; py < 20; ++py) {
-                                            for (int px = 0; px < 24; ++px) {
-                                                // Index along the destination's own direction.
-                                                int i = w > 0 ? px - x : x - px;
-                                                int j = h > 0 ? py - y : y - py;
-                                                COLORREF want = before.Pixel(px, py);
-                                                if (i >= 0 && i < std::abs(w) && j >= 0 &&
-                                                    j < std::abs(h)) {
-                                                    int ki = i * std::abs(sw) / std::abs(w);
-                                                    int kj = j * std::abs(sh) / std::abs(h);
-                                                    int qx = sw > 0 ? sx + ki : sx - ki;
-                                                    int qy = sh > 0 ? sy + kj : sy - kj;
-                                                    if (qx >= 0 && qx < 11 && qy >= 0 && qy < 9) {
-                                                        want = ReferencePixel(
-                                                            rop, 0xFFFFFF,
-                                                            source.pixels().Pixel(qx, qy), want);
-                                                    }
-                                                }
-                                                if (dest.at(px, py) != want && ++failures < 5) {
-                                                    ADD_FAILURE()
-                                                        << "rop " << std::hex << rop << std::dec
-                                                        << " " << x << "," << y << " " << w << "x"
-                                                        << h << " from " << sx << "," << sy << " "
-                                                        << sw << "x" << sh << ": pixel " << px
-                                                        << "," << py;
-                                                }
-                                            }
-                                        }
+                                        cases.push_back({rop, x, y, w, h, sx, sy, sw, sh});
                                     }
                                 }
                             }
@@ -200,6 +197,51 @@ TEST_F(BlitTest, StretchBltMatchesTheReference) {
                     }
                 }
             }
+        }
+    }
+    return cases;
+}
+
+// StretchBlt (colour on colour) pixel by pixel: destination pixel i, counted along the
+// destination's own direction, takes source pixel i * |source extent| / |extent| counted
+// along the source's direction.
+Surface ReferenceStretchBlt(const Surface& dest, const Surface& source, const StretchCase& c) {
+    Surface out = CopyOf(dest);
+    for (int py = 0; py < dest.height(); ++py) {
+        for (int px = 0; px < dest.width(); ++px) {
+            int i = c.width > 0 ? px - c.x : c.x - px;
+            int j = c.height > 0 ? py - c.y : c.y - py;
+            if (i < 0 || i >= std::abs(c.width) || j < 0 || j >= std::abs(c.height)) continue;
+            int ki = i * std::abs(c.source_width) / std::abs(c.width);
+            int kj = j * std::abs(c.source_height) / std::abs(c.height);
+            int qx = c.source_width > 0 ? c.source_x + ki : c.source_x - ki;
+            int qy = c.source_height > 0 ? c.source_y + kj : c.source_y - kj;
+            if (qx < 0 || qx >= source.width() || qy < 0 || qy >= source.height()) continue;
+            // The brush is white, so pattern bits are all set.
+            out.SetPixel(px, py,
+                         ReferencePixel(c.rop, 0xFFFFFF, source.Pixel(qx, qy), dest.Pixel(px, py)));
+        }
+    }
+    return out;
+}
+
+TEST_F(BlitTest, StretchBltMatchesTheReference) {
+    Canvas dest(24, 20);
+    Canvas source(11, 9);
+    SetStretchBltMode(dest.dc, COLORONCOLOR);
+    Scribble(source.pixels(), 3);
+    int failures = 0;
+    for (const StretchCase& c : StretchGrid()) {
+        Scribble(dest.pixels(), 11);
+        Surface want = ReferenceStretchBlt(dest.pixels(), source.pixels(), c);
+        StretchBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.source_x, c.source_y,
+                   c.source_width, c.source_height, c.rop);
+        std::string difference = FirstDifference(dest.pixels(), want);
+        if (!difference.empty() && ++failures <= 5) {
+            ADD_FAILURE() << "rop " << std::hex << c.rop << std::dec << " " << c.x << "," << c.y
+                          << " " << c.width << "x" << c.height << " from " << c.source_x << ","
+                          << c.source_y << " " << c.source_width << "x" << c.source_height << ": "
+                          << difference;
         }
     }
     EXPECT_EQ(failures, 0);
