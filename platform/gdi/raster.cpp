@@ -96,7 +96,8 @@ void RopRect(const Target& target, const RECT& dest, const Surface* source, int 
     int width = dest.right - dest.left;
     std::size_t n = static_cast<std::size_t>(width) * 3;
     Surface* surface = target.surface;
-    std::vector<std::uint8_t> pattern_row;
+    // The pattern repeats every 8 rows: each of its rows is spread out once.
+    std::vector<std::uint8_t> pattern_rows[8];
     for (int row = dest.top; row < dest.bottom; ++row) {
         std::uint8_t* d = surface->Row(row) + static_cast<std::size_t>(dest.left) * 3;
         const std::uint8_t* s = nullptr;
@@ -105,7 +106,9 @@ void RopRect(const Target& target, const RECT& dest, const Surface* source, int 
         }
         const std::uint8_t* p = nullptr;
         if (pattern) {
-            PatternRow(target, *pattern, dest.left, row, width, &pattern_row);
+            std::vector<std::uint8_t>& pattern_row = pattern_rows[(row - dest.top) % 8];
+            if (row - dest.top < 8)
+                PatternRow(target, *pattern, dest.left, row, width, &pattern_row);
             p = pattern_row.data();
         }
         ApplyRow(index, d, s, p, n);
