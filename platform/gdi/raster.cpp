@@ -168,6 +168,7 @@ bool SourceOf(HDC hdc, const Surface** surface, POINT* origin) {
 // A copy of part of a surface, for a source that overlaps its destination.
 Surface Copy(const Surface& from, const RECT& r) {
     Surface out(r.right - r.left, r.bottom - r.top);
+    if (out.width() != r.right - r.left || out.height() != r.bottom - r.top) return Surface();
     for (int y = r.top; y < r.bottom; ++y) {
         std::memcpy(out.Row(y - r.top), from.Row(y) + static_cast<std::size_t>(r.left) * 3,
                     out.stride());
@@ -225,6 +226,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         RECT from{dest_rect.left + shift_x, dest_rect.top + shift_y, dest_rect.right + shift_x,
                   dest_rect.bottom + shift_y};
         temp = Copy(*src, from);
+        if (temp.width() == 0) return FALSE;  // no memory for the copy
         src = &temp;
         shift_x = -dest_rect.left;
         shift_y = -dest_rect.top;
@@ -318,6 +320,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
     Surface temp;
     if (src == t.surface) {
         temp = Copy(*src, RECT{0, 0, src->width(), src->height()});
+        if (temp.width() == 0) return FALSE;
         src = &temp;
     }
     Pattern pattern;
