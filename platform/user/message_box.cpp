@@ -7,6 +7,7 @@
 #include "platform/user/user_backend.h"
 #include "platform/user/user_dc.h"
 #include "platform/user/user_state.h"
+#include "win/gdi.h"
 
 namespace win::user {
 
@@ -65,6 +66,58 @@ RECT ButtonRect(const Box& box, std::size_t i) {
     return RECT{x, y, x + kButtonWidth, y + kButtonHeight};
 }
 
+const char* ButtonText(int id) {
+    switch (id) {
+        case IDOK:
+            return "OK";
+        case IDCANCEL:
+            return "Cancel";
+        case IDABORT:
+            return "Abort";
+        case IDRETRY:
+            return "Retry";
+        case IDIGNORE:
+            return "Ignore";
+        case IDYES:
+            return "Yes";
+        case IDNO:
+            return "No";
+        default:
+            return "";
+    }
+}
+
+// The text line by line (a carriage return breaks it) and a framed button each.
+void Paint(const Box& box) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(box.window, &ps);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    int y = kMargin;
+    std::size_t start = 0;
+    while (start <= box.text.size()) {
+        std::size_t end = box.text.find('\r', start);
+        if (end == std::string::npos) end = box.text.size();
+        std::string line = box.text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\n') line.pop_back();
+        if (!line.empty() && line.front() == '\n') line.erase(0, 1);
+        TextOut(dc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
+        y += 16;
+        start = end + 1;
+    }
+    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    HGDIOBJ old_brush = SelectObject(dc, face);
+    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
+        RECT r = ButtonRect(box, i);
+        Rectangle(dc, r.left, r.top, r.right, r.bottom);
+        const char* label = ButtonText(box.buttons[i]);
+        DrawText(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    }
+    SelectObject(dc, old_brush);
+    DeleteObject(face);
+    EndPaint(box.window, &ps);
+}
+
 void Finish(Box& box, int answer) {
     if (std::find(box.buttons.begin(), box.buttons.end(), answer) == box.buttons.end()) return;
     box.answer = answer;
@@ -110,6 +163,9 @@ LRESULT BoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ERASEBKGND:
             FillWithSystemColour(static_cast<HDC>(wparam), COLOR_WINDOW);
             return 1;
+        case WM_PAINT:
+            if (box) Paint(*box);
+            return 0;
         default:
             return DefWindowProc(h, message, wparam, lparam);
     }

@@ -3,6 +3,7 @@
 #include "platform/user/nonclient.h"
 
 #include "platform/user/user_dc.h"
+#include "win/gdi.h"
 
 namespace win::user::nc {
 
@@ -147,6 +148,30 @@ POINT IconSlot(int slot) {
     int row = slot / per_row, column = slot % per_row;
     return POINT{column * sx + (sx - Metric(SM_CXICON)) / 2,
                  s.screen_height - (row + 1) * sy + (sy - Metric(SM_CYICON)) / 4};
+}
+
+RECT IconTitleRect(const Window& w) {
+    RECT icon = ScreenWindowRect(w);
+    int spacing = Metric(SM_CXICONSPACING);
+    int middle = (icon.left + icon.right) / 2;
+    return RECT{middle - spacing / 2, icon.bottom + 2, middle + spacing / 2, icon.bottom + 20};
+}
+
+void PaintIconTitles(HDC dc) {
+    UserState& s = State();
+    Window* desktop = GetWindowObject(s.desktop);
+    if (!dc || !desktop) return;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, SystemColour(COLOR_WINDOWTEXT));
+    for (HWND top : desktop->children) {
+        Window* w = GetWindowObject(top);
+        if (!w || !(w->style & WS_MINIMIZE) || !(w->style & WS_VISIBLE) || w->text.empty()) {
+            continue;
+        }
+        RECT r = IconTitleRect(*w);
+        DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &r,
+                 DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
 }
 
 int Metric(int index) {

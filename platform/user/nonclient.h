@@ -29,6 +29,10 @@ void PaintIcon(HWND window);
 
 // Where the icon of the n-th slot of the desktop stands (top-left, screen coordinates).
 POINT IconSlot(int slot);
+// Where the title of an iconic window stands on the desktop (screen coordinates).
+RECT IconTitleRect(const Window& w);
+// The desktop's own painting after its background: the titles under the icons.
+void PaintIconTitles(HDC desktop_dc);
 
 int Metric(int index);
 COLORREF SystemColour(int index);

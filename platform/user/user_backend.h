@@ -61,6 +61,11 @@ void InjectKey(int virtual_key, bool down);
 // One character (a single byte or a double-byte code of code page 932) from the host's
 // text input, as if an input method had produced it.
 void InjectCharacter(unsigned cp932_code);
+// Asks every top-level window whether the Windows session may end and tells each the
+// outcome (WM_QUERYENDSESSION, WM_ENDSESSION); true when all agreed. With destroy, the
+// windows are then destroyed, as closing the host window closes the program's windows.
+bool EndWindowsSession(bool destroy);
+
 // Ends every message loop: GetMessage returns FALSE (WM_QUIT) from now on.
 void EndSession();
 bool SessionOver();

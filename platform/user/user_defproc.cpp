@@ -94,6 +94,9 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                 case SC_RESTORE:
                     ShowWindow(h, SW_RESTORE);
                     return 0;
+                case SC_KEYMENU:
+                    if (!IsTopLevel(*w)) return 0;
+                    return nc::SysCommand(h, wparam, lparam);
                 default:
                     return nc::SysCommand(h, wparam, lparam);
             }
@@ -101,9 +104,18 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             // Alt+F4 closes the top-level window.
             if (wparam == VK_F4 && (static_cast<DWORD>(lparam) & 0x20000000u)) {
                 if (HWND top = TopLevelOf(h)) Send(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-                return 0;
             }
-            return nc::SysCommand(h, SC_KEYMENU, MAKELPARAM(wparam, 0xFFFF));
+            return 0;
+        case WM_SYSKEYUP:
+            // Alt or F10 pressed and released alone enters the menu bar.
+            if ((wparam == VK_MENU || wparam == VK_F10) && State().last_key_down == wparam) {
+                if (HWND top = TopLevelOf(h)) Send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            }
+            return 0;
+        case WM_SYSCHAR:
+            // Alt and a letter: the menu's mnemonic (Alt+Space the system menu).
+            if (HWND top = TopLevelOf(h)) Send(top, WM_SYSCOMMAND, SC_KEYMENU, wparam);
+            return 0;
         case WM_CLOSE:
             DestroyWindow(h);
             return 0;

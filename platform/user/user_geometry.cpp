@@ -163,6 +163,13 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 
     bool was_visible = (w->style & WS_VISIBLE) != 0;
     Region old_visible = VisibleRegion(*w, true);
+    // The title under an icon is part of what the window shows.
+    auto icon_title = [&](const Window& x) {
+        return IsTopLevel(x) && (x.style & WS_MINIMIZE) && IsReallyVisible(x)
+                   ? Region(nc::IconTitleRect(x))
+                   : Region();
+    };
+    old_visible.Add(icon_title(*w));
     RECT old_rect = w->rect;
     RECT old_client = RectOffset(w->client, old_rect.left, old_rect.top);
 
@@ -196,6 +203,9 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
 
     // What the window no longer covers shows what lies under it.
     Region new_visible = VisibleRegion(*w, true);
+    Region new_title = icon_title(*w);
+    if (!new_title.Empty()) InvalidateScreen(new_title);
+    new_visible.Add(new_title);
     Region uncovered = old_visible;
     uncovered.Subtract(new_visible);
     InvalidateScreen(uncovered);

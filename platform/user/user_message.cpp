@@ -83,6 +83,7 @@ void UpdateKeyState(const MSG& m) {
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             set(m.wParam, true);
+            s.last_key_down = m.wParam;
             break;
         case WM_KEYUP:
         case WM_SYSKEYUP:

@@ -135,8 +135,9 @@ struct UserState {
     std::vector<Timer> timers;
 
     // Input state.
-    BYTE key_state[256]{};    // as of the last retrieved message
-    BYTE async_state[256]{};  // as of the last input
+    BYTE key_state[256]{};     // as of the last retrieved message
+    BYTE async_state[256]{};   // as of the last input
+    WPARAM last_key_down = 0;  // the key of the last key-down message retrieved
     POINT cursor_pos{};
     HCURSOR cursor = 0;
     int cursor_count = 0;

@@ -48,14 +48,9 @@ LRESULT DesktopProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             return 1;
         case WM_PAINT: {
             PAINTSTRUCT ps;
-            BeginPaint(h, &ps);
+            HDC dc = BeginPaint(h, &ps);
+            nc::PaintIconTitles(dc);
             EndPaint(h, &ps);
-            // Iconic windows stand on the desktop: their icons are drawn over it.
-            for (HWND top : std::vector<HWND>(GetWindowObject(h)->children)) {
-                if (IsWindow(top) && IsIconic(top) && IsWindowVisible(top)) {
-                    InvalidateRect(top, nullptr, TRUE);
-                }
-            }
             return 0;
         }
         default:
@@ -93,6 +88,9 @@ void DestroyTree(HWND h) {
 void SetTextInternal(Window& w, LPCSTR text) {
     std::string value = text ? text : "";
     if (value == w.text) return;
+    // An icon's title stands on the desktop.
+    bool icon = IsTopLevel(w) && (w.style & WS_MINIMIZE) && IsReallyVisible(w);
+    if (icon) InvalidateScreen(Region(nc::IconTitleRect(w)));
     w.text = value;
     if (IsTopLevel(w) && !w.quiet_caption) NotifyCaptionChanged(w.handle, w.cls->name, w.text);
 }

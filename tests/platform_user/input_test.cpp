@@ -430,3 +430,45 @@ TEST_F(InputTest, TheClipboardOwnsWhatItIsGiven) {
 
 }  // namespace
 }  // namespace testing_user
+
+namespace testing_user {
+namespace {
+
+TEST_F(InputTest, AltAloneAndAltWithALetterAskForTheMenu) {
+    std::vector<std::pair<WPARAM, LPARAM>> menus;
+    Handle(main_, [&](HWND, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
+        if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) menus.emplace_back(wp, lp);
+        return std::nullopt;
+    });
+    ASSERT_TRUE(session_.Key("alt"));
+    ASSERT_TRUE(session_.Key("alt+f"));
+    session_.RunUntilIdle();
+    ASSERT_EQ(menus.size(), 2u);
+    EXPECT_EQ(menus[0].second, 0);    // Alt alone
+    EXPECT_EQ(menus[1].second, 'f');  // Alt+F: the mnemonic
+}
+
+TEST_F(InputTest, ExitWindowsAsksEveryWindowAndEndsTheLoops) {
+    HWND other = Create("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 0, 100, 100);
+    bool refuse = true;
+    Handle(other, [&](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_QUERYENDSESSION) return refuse ? 0 : 1;
+        return std::nullopt;
+    });
+    Clear();
+    EXPECT_FALSE(ExitWindows(EW_RESTARTWINDOWS, 0));
+    EXPECT_FALSE(win::user::SessionOver());
+    std::vector<std::string> order = LogAll({WM_QUERYENDSESSION, WM_ENDSESSION});
+    EXPECT_EQ(order, (Names{"QUERYENDSESSION@other", "ENDSESSION@other"}));
+    refuse = false;
+    Clear();
+    EXPECT_TRUE(ExitWindows(EW_RESTARTWINDOWS, 0));
+    EXPECT_EQ(LogAll({WM_QUERYENDSESSION, WM_ENDSESSION}),
+              (Names{"QUERYENDSESSION@other", "QUERYENDSESSION@main", "ENDSESSION@other",
+                     "ENDSESSION@main"}));
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
+}
+
+}  // namespace
+}  // namespace testing_user

@@ -115,30 +115,6 @@ std::string CommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
-// Closes the top-level windows as the end of the Windows session did: each is asked,
-// and only when all agree do they hear that the session ends and go.
-void CloseSession() {
-    std::vector<HWND> tops;
-    for (HWND h = GetTopWindow(0); h; h = GetNextWindow(h, GW_HWNDNEXT)) tops.push_back(h);
-    std::vector<HWND> asked;
-    for (HWND h : tops) {
-        if (!IsWindow(h)) continue;
-        asked.push_back(h);
-        if (!SendMessage(h, WM_QUERYENDSESSION, 0, 0)) {
-            for (HWND a : asked) {
-                if (IsWindow(a)) SendMessage(a, WM_ENDSESSION, FALSE, 0);
-            }
-            return;
-        }
-    }
-    for (HWND h : asked) {
-        if (IsWindow(h)) SendMessage(h, WM_ENDSESSION, TRUE, 0);
-    }
-    for (HWND h : asked) {
-        if (IsWindow(h)) DestroyWindow(h);
-    }
-}
-
 // Plays the events one step at a time, each when the program waits for input.
 class EventPlayer {
   public:
@@ -280,7 +256,7 @@ class EventPlayer {
                 break;
             case Event::Kind::kClose:
                 steps_.push_back([] {
-                    CloseSession();
+                    user::EndWindowsSession(true);
                     return true;
                 });
                 break;

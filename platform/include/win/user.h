@@ -702,6 +702,13 @@ BOOL KillTimer(HWND window, UINT id);
 void MessageBeep(UINT type);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 
+// The end of the Windows session: every top-level window is asked (WM_QUERYENDSESSION);
+// when all agree, each hears WM_ENDSESSION and every message loop of the program ends.
+// FALSE when one refused (the others then hear WM_ENDSESSION with FALSE).
+inline constexpr DWORD EW_RESTARTWINDOWS = 0x42;
+inline constexpr DWORD EW_REBOOTSYSTEM = 0x43;
+BOOL ExitWindows(DWORD code, UINT reserved);
+
 // Hooks.
 HHOOK SetWindowsHookEx(int kind, FARPROC procedure, HINSTANCE instance, HTASK task);
 BOOL UnhookWindowsHookEx(HHOOK hook);
