@@ -166,17 +166,20 @@ void DrawCell(const Target& t, const FontObject& font, const Char& c, int x, int
             }
             if (underline && row == kUnderlineRow) ink = 0xFFFF;
             std::uint8_t* d = t.surface->Row(sy);
-            for (int sx = area.left; sx < area.right; ++sx) {
-                int col = (sx - ox) / s;
-                std::uint8_t* p = d + static_cast<std::size_t>(sx) * 3;
-                if ((ink >> (15 - col)) & 1) {
-                    p[0] = fg[0];
-                    p[1] = fg[1];
-                    p[2] = fg[2];
-                } else if (opaque) {
-                    p[0] = bg[0];
-                    p[1] = bg[1];
-                    p[2] = bg[2];
+            // Glyph column col covers s screen columns; sub counts within it.
+            int col = (area.left - ox) / s, sub = (area.left - ox) % s;
+            std::uint8_t* p = d + static_cast<std::size_t>(area.left) * 3;
+            for (int sx = area.left; sx < area.right; ++sx, p += 3) {
+                bool on = (ink >> (15 - col)) & 1;
+                if (on || opaque) {
+                    const std::uint8_t* c = on ? fg : bg;
+                    p[0] = c[0];
+                    p[1] = c[1];
+                    p[2] = c[2];
+                }
+                if (++sub == s) {
+                    sub = 0;
+                    ++col;
                 }
             }
         }
