@@ -1,6 +1,8 @@
 // The events file: what each line means, and the line number of the first bad one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/backends/headless/events.h"
 #include "platform/backends/headless/trace.h"
 #include "win/user.h"
@@ -95,6 +97,45 @@ TEST(TraceTest, TextsAreUtf8WithQuotesAndControlsEscaped) {
     EXPECT_EQ(TraceText("a\"b\\c\r\n\t\x01"), "a\\\"b\\\\c\\r\\n\\t\\x01");
     // Code page 932 becomes UTF-8: HIRAGANA A.
     EXPECT_EQ(TraceText("\x82\xA0"), "\xE3\x81\x82");
+}
+
+}  // namespace
+}  // namespace win::headless
+
+namespace win::headless {
+namespace {
+
+// Any bytes at all give events or the number of a line that is really there.
+TEST(EventsTest, RandomBytesNeverBreakTheReader) {
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<unsigned char>(state >> 16);
+    };
+    const char* words[] = {"wait ",   "click ",  "drag ", "key ",         "type ",
+                           "drop \"", "answer ", "#",     "\n",           " ",
+                           "1",       "-",       "+",     "\xE3\x81\x82", "\xFF"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        int pieces = next() % 40;
+        for (int i = 0; i < pieces; ++i) {
+            if (next() % 3) {
+                text += words[next() % (sizeof words / sizeof words[0])];
+            } else {
+                text.push_back(static_cast<char>(next()));
+            }
+        }
+        EventsError error;
+        auto events = ParseEvents(text, &error);
+        int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+        if (!events) {
+            EXPECT_GE(error.line, 1);
+            EXPECT_LE(error.line, lines);
+            EXPECT_FALSE(error.message.empty());
+        } else {
+            for (const Event& e : *events) EXPECT_LE(e.line, lines);
+        }
+    }
 }
 
 }  // namespace
