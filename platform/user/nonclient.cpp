@@ -37,7 +37,11 @@ RECT ClientFromWindow(const Window& w, const RECT& r) {
     c.right -= fx;
     c.top += fy;
     c.bottom -= fy;
-    if (HasCaption(w)) c.top += Metric(SM_CYCAPTION);
+    if (HasCaption(w)) {
+        // Over a plain border the caption's height takes in the border line.
+        bool plain_border = !(w.style & WS_THICKFRAME) && fy == Metric(SM_CYBORDER);
+        c.top += Metric(SM_CYCAPTION) - (plain_border ? fy : 0);
+    }
     if (HasMenuBar(w)) c.top += Metric(SM_CYMENU);
     if (w.style & WS_VSCROLL) c.right -= Metric(SM_CXVSCROLL);
     if (w.style & WS_HSCROLL) c.bottom -= Metric(SM_CYHSCROLL);
@@ -72,6 +76,8 @@ LRESULT HitTest(HWND window, POINT pt) {
     }
     int y = r.top + fy;
     if (HasCaption(*w)) {
+        bool plain_border = !(w->style & WS_THICKFRAME) && fy == Metric(SM_CYBORDER);
+        if (plain_border) y -= fy;
         if (pt.y < y + Metric(SM_CYCAPTION) && pt.x >= r.left + fx && pt.x < r.right - fx) {
             return HTCAPTION;
         }

@@ -15,12 +15,6 @@ namespace {
 
 constexpr UINT kDoubleClickMs = 500;
 
-struct CursorObject final : UserObject {
-    std::uintptr_t standard = 0;  // IDC_ or IDI_ number for the system's own
-    HINSTANCE instance = 0;
-    std::string name;
-};
-
 bool Within(HWND h, HWND root) {
     return h && (h == root || IsChild(root, h));
 }
@@ -364,11 +358,12 @@ HANDLE StandardObject(std::uintptr_t id, bool icon) {
     HANDLE found = 0;
     UserObjects().ForEach([&](HANDLE h, UserObject& o) {
         auto* c = dynamic_cast<CursorObject*>(&o);
-        if (c && c->standard == id + (icon ? 0x10000 : 0)) found = h;
+        if (c && c->standard == id && c->icon == icon) found = h;
     });
     if (found) return found;
     auto c = std::make_unique<CursorObject>();
-    c->standard = id + (icon ? 0x10000 : 0);
+    c->standard = id;
+    c->icon = icon;
     return UserObjects().Add(std::move(c));
 }
 

@@ -10,12 +10,6 @@ namespace win::user {
 
 namespace {
 
-struct ResourceCursor final : UserObject {
-    HINSTANCE instance = 0;
-    std::string key;
-    bool icon = false;
-};
-
 std::string Key(LPCSTR name) {
     if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
     std::string k = name;
@@ -32,13 +26,15 @@ HANDLE LoadResourceCursor(HINSTANCE instance, LPCSTR name, bool icon) {
     std::string key = Key(name);
     HANDLE found = 0;
     UserObjects().ForEach([&](HANDLE h, UserObject& o) {
-        auto* c = dynamic_cast<ResourceCursor*>(&o);
-        if (c && c->instance == instance && c->icon == icon && c->key == key) found = h;
+        auto* c = dynamic_cast<CursorObject*>(&o);
+        if (c && !c->standard && c->instance == instance && c->icon == icon && c->name == key) {
+            found = h;
+        }
     });
     if (found) return found;
-    auto c = std::make_unique<ResourceCursor>();
+    auto c = std::make_unique<CursorObject>();
     c->instance = instance;
-    c->key = key;
+    c->name = key;
     c->icon = icon;
     return UserObjects().Add(std::move(c));
 }

@@ -174,3 +174,51 @@ TEST_F(OrderTest, FailedCreationLeavesNoWindow) {
 
 }  // namespace
 }  // namespace testing_user
+
+namespace testing_user {
+namespace {
+
+// Where the client area lies inside each kind of frame: the program does this
+// arithmetic itself from the system metrics, so it must hold exactly.
+TEST_F(OrderTest, ClientAreasOfTheFrames) {
+    const int frame = GetSystemMetrics(SM_CXFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+    const int border = GetSystemMetrics(SM_CXBORDER), dialog = GetSystemMetrics(SM_CXDLGFRAME);
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    struct Case {
+        DWORD style;
+        int left, top, right, bottom;  // insets
+    };
+    const Case cases[] = {
+        {WS_OVERLAPPEDWINDOW, frame, frame + caption, frame, frame},
+        {WS_POPUP | WS_CAPTION, border, caption, border, border},
+        {WS_POPUP | WS_BORDER, border, border, border, border},
+        {WS_POPUP | WS_DLGFRAME, dialog, dialog, dialog, dialog},
+        {WS_POPUP, 0, 0, 0, 0},
+        {WS_POPUP | WS_VSCROLL | WS_HSCROLL, 0, 0, bar, GetSystemMetrics(SM_CYHSCROLL)},
+    };
+    for (const Case& c : cases) {
+        HWND w = Create("w", c.style, 100, 100, 300, 200);
+        RECT client;
+        GetClientRect(w, &client);
+        POINT origin{0, 0};
+        ClientToScreen(w, &origin);
+        EXPECT_EQ(origin.x - 100, c.left) << std::hex << c.style;
+        EXPECT_EQ(origin.y - 100, c.top) << std::hex << c.style;
+        EXPECT_EQ(300 - client.right - c.left, c.right) << std::hex << c.style;
+        EXPECT_EQ(200 - client.bottom - c.top, c.bottom) << std::hex << c.style;
+        DestroyWindow(w);
+    }
+    // A class menu takes a menu bar's height.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszMenuName = "MENU_1";
+    wc.lpszClassName = "WithMenu";
+    ASSERT_TRUE(RegisterClass(&wc));
+    HWND w = CreateWindow("WithMenu", "", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    EXPECT_EQ(origin.y, frame + caption + GetSystemMetrics(SM_CYMENU));
+}
+
+}  // namespace
+}  // namespace testing_user
