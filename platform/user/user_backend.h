@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ bool EndWindowsSession(bool destroy);
 // Ends every message loop: GetMessage returns FALSE (WM_QUIT) from now on.
 void EndSession();
 bool SessionOver();
+// Called when the program keeps asking the queue long after the session ended (a loop
+// that never looks for WM_QUIT): the back end can only end the process then.
+void SetAbandonHandler(std::function<void()> handler);
 // True when there is nothing the program could do at the present time.
 bool QueueIdle();
 // Takes the next message the queue has at the present time, as GetMessage would, but

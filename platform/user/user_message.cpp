@@ -34,6 +34,14 @@ class DefaultSource final : public EventSource {
     }
 };
 
+// WM_QUIT handed out this often after the end of the session means nobody listens.
+constexpr std::uint64_t kAbandonAfter = 1000000;
+
+std::function<void()>& AbandonHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 EventSource*& Source() {
     static DefaultSource default_source;
     static EventSource* source = &default_source;
@@ -122,6 +130,8 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove) {
     UserState& s = State();
     if (s.session_over) {
         *out = MSG{0, WM_QUIT, static_cast<WPARAM>(s.quit_code), 0, Now(), s.cursor_pos};
+        // A loop that never looks for WM_QUIT would spin here for ever.
+        if (++s.quits_given == kAbandonAfter && AbandonHandler()) AbandonHandler()();
         return true;
     }
     bool defer_chain = s.last_was_posted;
@@ -311,6 +321,10 @@ void EndSession() {
 
 bool SessionOver() {
     return State().session_over;
+}
+
+void SetAbandonHandler(std::function<void()> handler) {
+    AbandonHandler() = std::move(handler);
 }
 
 bool QueueIdle() {

@@ -128,8 +128,9 @@ struct UserState {
     std::deque<MSG> cooked_input;
     bool quit_pending = false;
     int quit_code = 0;
-    bool session_over = false;  // the back end has no more events: every loop ends
-    MSG current{};              // the message last retrieved (GetMessageTime, GetKeyState)
+    bool session_over = false;      // the back end has no more events: every loop ends
+    std::uint64_t quits_given = 0;  // WM_QUIT handed out since the session ended
+    MSG current{};                  // the message last retrieved (GetMessageTime, GetKeyState)
     int send_depth = 0;
 
     std::vector<Timer> timers;

@@ -80,6 +80,12 @@ TEST_F(RunnerTest, TheProgramsOwnExitCodeComesBack) {
     EXPECT_NE(Read("trace.txt").find(" exit 5\n"), std::string::npos);
 }
 
+TEST_F(RunnerTest, AProgramThatNeverTakesWmQuitIsEndedAfterTheEvents) {
+    EXPECT_EQ(Run("type w\nwait 500\n"), 0);
+    std::string trace = Read("trace.txt");
+    EXPECT_NE(trace.find(" running\n"), std::string::npos) << trace;
+}
+
 TEST_F(RunnerTest, ABadEventsFileStopsBeforeAnythingRuns) {
     EXPECT_EQ(Run("wait 100\nclick 1\n"), 2);
     EXPECT_NE(Read("stderr.txt").find("events.txt:2: click: expected X Y"), std::string::npos);

@@ -41,6 +41,16 @@ LRESULT DemoProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             if (wparam == 'b') MessageBeep(MB_ICONEXCLAMATION);
             if (wparam == 'e') WinExec("NOTEPAD.EXE readme.txt", SW_SHOWNORMAL);
             if (wparam == 'q') PostQuitMessage(5);
+            if (wparam == 'w') {
+                // Polls as a program waiting for another one does, never looking for WM_QUIT.
+                for (;;) {
+                    MSG m;
+                    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+                        TranslateMessage(&m);
+                        DispatchMessage(&m);
+                    }
+                }
+            }
             return 0;
         case WM_DROPFILES: {
             HDROP drop = static_cast<HDROP>(wparam);

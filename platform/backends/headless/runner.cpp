@@ -346,6 +346,12 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
         EventPlayer player(session, trace, std::move(events), options.events_file,
                            final_screenshot);
         session.SetDriver([&] { return player.Step(); });
+        // A program that never takes WM_QUIT is ended here, its trace complete.
+        user::SetAbandonHandler([&] {
+            if (trace_out) std::fflush(trace_out);
+            std::fflush(stdout);
+            std::_Exit(player.failed() ? 1 : 0);
+        });
         std::string command_line = CommandLine(options.program_args);
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
         stopped = player.stopped();
@@ -355,6 +361,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
             final_screenshot();
         }
         failed = failed || shot_failed;
+        user::SetAbandonHandler(nullptr);
         tasks::RemoveExecObserver(exec_observer);
         session::FixRandomSeed(std::nullopt);
     }
