@@ -1,7 +1,12 @@
-// The non-client area's defaults: where the client area lies inside the frame, what the
-// mouse hits there, the system metrics and colours. The drawing is kept plain here.
+// The non-client area as Windows 3.1 drew it: the frame, the caption with its system-menu
+// box and minimise and maximise buttons, the menu bar's room, the scroll bars, and icons
+// with their titles; what the mouse hits there and what a press on each part does.
 #include "platform/user/nonclient.h"
 
+#include <algorithm>
+
+#include "platform/user/look_draw.h"
+#include "platform/user/scrollbar.h"
 #include "platform/user/user_dc.h"
 #include "win/gdi.h"
 
@@ -9,22 +14,296 @@ namespace win::user::nc {
 
 namespace {
 
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
 bool HasMenuBar(const Window& w) {
     return IsTopLevel(w) && !(w.style & WS_CHILD) && (w.menu || !w.cls->menu_name.empty());
 }
 
 // The width of the frame: a sizing frame, a dialog frame or a plain border.
-int FrameWidth(const Window& w, bool vertical) {
-    if (w.style & WS_THICKFRAME) return Metric(vertical ? SM_CYFRAME : SM_CXFRAME);
+enum class FrameKind { kNone, kBorder, kDialog, kThick };
+
+FrameKind KindOf(const Window& w) {
+    if (w.style & WS_THICKFRAME) return FrameKind::kThick;
     bool dialog =
         (w.ex_style & WS_EX_DLGMODALFRAME) || ((w.style & WS_DLGFRAME) && !(w.style & WS_BORDER));
-    if (dialog) return Metric(vertical ? SM_CYDLGFRAME : SM_CXDLGFRAME);
-    if (w.style & (WS_BORDER | WS_DLGFRAME)) return Metric(vertical ? SM_CYBORDER : SM_CXBORDER);
+    if (dialog) return FrameKind::kDialog;
+    if (w.style & (WS_BORDER | WS_DLGFRAME)) return FrameKind::kBorder;
+    return FrameKind::kNone;
+}
+
+int FrameWidth(const Window& w, bool vertical) {
+    switch (KindOf(w)) {
+        case FrameKind::kThick:
+            return Metric(vertical ? SM_CYFRAME : SM_CXFRAME);
+        case FrameKind::kDialog:
+            return Metric(vertical ? SM_CYDLGFRAME : SM_CXDLGFRAME);
+        case FrameKind::kBorder:
+            return Metric(vertical ? SM_CYBORDER : SM_CXBORDER);
+        case FrameKind::kNone:
+            break;
+    }
     return 0;
 }
 
 bool HasCaption(const Window& w) {
     return (w.style & WS_CAPTION) == WS_CAPTION;
+}
+
+// Over a plain border the caption's height takes in the border line, as the program's
+// own arithmetic for its message window expects.
+bool PlainBorder(const Window& w) {
+    return KindOf(w) == FrameKind::kBorder;
+}
+
+// Where the parts of the frame lie, in window coordinates.
+struct Layout {
+    RECT inner{};    // inside the frame
+    RECT caption{};  // the caption bar without the black line under it
+    RECT sysbox{};
+    RECT minbox{};
+    RECT maxbox{};
+    RECT text{};  // where the title is centred
+    RECT menu{};  // the menu bar without the black line under it
+};
+
+Layout LayoutOf(const Window& w) {
+    Layout l;
+    int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+    int fx = FrameWidth(w, false), fy = FrameWidth(w, true);
+    l.inner = RECT{fx, fy, width - fx, height - fy};
+    int y = l.inner.top;
+    if (HasCaption(w)) {
+        int base = PlainBorder(w) ? 0 : l.inner.top;
+        l.caption = RECT{l.inner.left, y, l.inner.right, base + Metric(SM_CYCAPTION) - 1};
+        y = base + Metric(SM_CYCAPTION);
+        int size = Metric(SM_CXSIZE);
+        int left = l.caption.left, right = l.caption.right;
+        if (w.style & WS_SYSMENU) {
+            l.sysbox = RECT{left, l.caption.top, left + size, l.caption.bottom};
+            left += size + 1;
+        }
+        if (w.style & WS_MAXIMIZEBOX) {
+            l.maxbox = RECT{right - size, l.caption.top, right, l.caption.bottom};
+            right -= size + 1;
+        }
+        if (w.style & WS_MINIMIZEBOX) {
+            l.minbox = RECT{right - size, l.caption.top, right, l.caption.bottom};
+            right -= size + 1;
+        }
+        l.text = RECT{left, l.caption.top, std::max(left, right), l.caption.bottom};
+    }
+    if (HasMenuBar(w)) l.menu = RECT{l.inner.left, y, l.inner.right, y + Metric(SM_CYMENU) - 1};
+    return l;
+}
+
+bool Inside(const RECT& r, POINT p) {
+    return !RectEmpty(r) && RectContains(r, p);
+}
+
+void DrawFrame(HDC dc, const Window& w, bool active) {
+    int width = w.rect.right - w.rect.left, height = w.rect.bottom - w.rect.top;
+    RECT whole{0, 0, width, height};
+    int fx = FrameWidth(w, false), fy = FrameWidth(w, true);
+    FrameKind kind = KindOf(w);
+    if (kind == FrameKind::kNone) return;
+    look::Outline(dc, whole, SystemColour(COLOR_WINDOWFRAME));
+    if (kind == FrameKind::kBorder) return;
+    int band = kind == FrameKind::kThick ? (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER)
+                                         : (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    COLORREF fill = SystemColour(band);
+    RECT in{fx - 1, fy - 1, width - fx + 1, height - fy + 1};
+    look::Fill(dc, RECT{1, 1, width - 1, in.top}, fill);
+    look::Fill(dc, RECT{1, in.bottom, width - 1, height - 1}, fill);
+    look::Fill(dc, RECT{1, in.top, in.left, in.bottom}, fill);
+    look::Fill(dc, RECT{in.right, in.top, width - 1, in.bottom}, fill);
+    look::Outline(dc, in, SystemColour(COLOR_WINDOWFRAME));
+    if (kind != FrameKind::kThick) return;
+    // The notches that mark where sizing by a corner begins.
+    int corner = Metric(SM_CYCAPTION) + fy;
+    COLORREF line = SystemColour(COLOR_WINDOWFRAME);
+    if (width > 2 * corner) {
+        look::Fill(dc, RECT{corner, 0, corner + 1, fy}, line);
+        look::Fill(dc, RECT{width - corner - 1, 0, width - corner, fy}, line);
+        look::Fill(dc, RECT{corner, height - fy, corner + 1, height}, line);
+        look::Fill(dc, RECT{width - corner - 1, height - fy, width - corner, height}, line);
+    }
+    if (height > 2 * corner) {
+        look::Fill(dc, RECT{0, corner, fx, corner + 1}, line);
+        look::Fill(dc, RECT{0, height - corner - 1, fx, height - corner}, line);
+        look::Fill(dc, RECT{width - fx, corner, width, corner + 1}, line);
+        look::Fill(dc, RECT{width - fx, height - corner - 1, width, height - corner}, line);
+    }
+}
+
+// The box of the system menu: a bar like a space bar on the button face.
+void DrawSystemBox(HDC dc, const RECT& box) {
+    look::FillSystem(dc, box, COLOR_BTNFACE);
+    int bw = std::min(13, static_cast<int>(box.right - box.left) - 2);
+    int x = box.left + (box.right - box.left - bw) / 2;
+    int y = box.top + (box.bottom - box.top - 4) / 2;
+    look::Fill(dc, RECT{x + 1, y + 1, x + bw + 1, y + 5}, SystemColour(COLOR_BTNSHADOW));
+    look::Fill(dc, RECT{x, y, x + bw, y + 4}, SystemColour(COLOR_BTNHIGHLIGHT));
+    look::Outline(dc, RECT{x, y, x + bw, y + 4}, kBlack);
+}
+
+enum class Glyph { kMinimize, kMaximize, kRestore };
+
+void DrawCaptionButton(HDC dc, const RECT& box, Glyph glyph, bool pressed) {
+    look::Button(dc, box, pressed);
+    int shift = pressed ? 1 : 0;
+    int cx = (box.left + box.right - 2) / 2 + shift;
+    int cy = (box.top + box.bottom - 2) / 2 + shift;
+    COLORREF ink = SystemColour(COLOR_BTNTEXT);
+    switch (glyph) {
+        case Glyph::kMinimize:
+            look::Triangle(dc, cx, cy, 4, look::Direction::kDown, ink);
+            break;
+        case Glyph::kMaximize:
+            look::Triangle(dc, cx, cy, 4, look::Direction::kUp, ink);
+            break;
+        case Glyph::kRestore:
+            look::Triangle(dc, cx, cy - 3, 4, look::Direction::kUp, ink);
+            look::Triangle(dc, cx, cy + 3, 4, look::Direction::kDown, ink);
+            break;
+    }
+}
+
+// Which caption button is held down while the mouse presses it (0 for none).
+LRESULT& PressedButton() {
+    static LRESULT pressed = 0;
+    return pressed;
+}
+HWND& PressedWindow() {
+    static HWND window = 0;
+    return window;
+}
+
+void DrawCaption(HDC dc, const Window& w, const Layout& l, bool active) {
+    if (!HasCaption(w)) return;
+    COLORREF line = SystemColour(COLOR_WINDOWFRAME);
+    look::Fill(dc, RECT{l.inner.left, l.caption.bottom, l.inner.right, l.caption.bottom + 1}, line);
+    look::FillSystem(dc, l.text, active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+    bool pressed_here = PressedWindow() == w.handle;
+    if (!RectEmpty(l.sysbox)) {
+        DrawSystemBox(dc, l.sysbox);
+        look::Fill(dc, RECT{l.sysbox.right, l.caption.top, l.sysbox.right + 1, l.caption.bottom},
+                   line);
+    }
+    if (!RectEmpty(l.maxbox)) {
+        DrawCaptionButton(dc, l.maxbox,
+                          (w.style & WS_MAXIMIZE) ? Glyph::kRestore : Glyph::kMaximize,
+                          pressed_here && PressedButton() == HTMAXBUTTON);
+        look::Fill(dc, RECT{l.maxbox.left - 1, l.caption.top, l.maxbox.left, l.caption.bottom},
+                   line);
+    }
+    if (!RectEmpty(l.minbox)) {
+        DrawCaptionButton(dc, l.minbox, Glyph::kMinimize,
+                          pressed_here && PressedButton() == HTMINBUTTON);
+        look::Fill(dc, RECT{l.minbox.left - 1, l.caption.top, l.minbox.left, l.caption.bottom},
+                   line);
+    }
+    if (w.text.empty() || RectEmpty(l.text)) return;
+    int saved = SaveDC(dc);
+    IntersectClipRect(dc, l.text.left, l.text.top, l.text.right, l.text.bottom);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, SystemColour(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    int length = static_cast<int>(w.text.size());
+    DWORD extent = GetTextExtent(dc, w.text.c_str(), length);
+    int tw = LOWORD(extent), th = HIWORD(extent);
+    int avail = l.text.right - l.text.left;
+    // A title too long for the bar starts at its left end.
+    int x = tw <= avail ? l.text.left + (avail - tw) / 2 : l.text.left + 2;
+    int y = l.text.top + (l.text.bottom - l.text.top - th) / 2;
+    TextOut(dc, x, y, w.text.c_str(), length);
+    RestoreDC(dc, saved);
+}
+
+void DrawMenuBarRoom(HDC dc, const Layout& l) {
+    if (RectEmpty(l.menu)) return;
+    look::FillSystem(dc, l.menu, COLOR_MENU);
+    look::Fill(dc, RECT{l.menu.left, l.menu.bottom, l.menu.right, l.menu.bottom + 1},
+               SystemColour(COLOR_WINDOWFRAME));
+}
+
+// Draws the non-client area (all of it, or only the caption) through a DC over the
+// visible part of the window outside its client area.
+void DrawNonClient(HWND window, bool caption_only) {
+    Window* w = GetWindowObject(window);
+    if (!w || !IsReallyVisible(*w)) return;
+    Region clip = VisibleRegion(*w, true);
+    clip.Subtract(ScreenClientRect(*w));
+    RECT r = ScreenWindowRect(*w);
+    Layout l = LayoutOf(*w);
+    if (caption_only) {
+        clip.Intersect(RectOffset(
+            RECT{l.inner.left, l.inner.top, l.inner.right, l.caption.bottom + 1}, r.left, r.top));
+    }
+    if (clip.Empty()) return;
+    HDC dc = AcquireDc(window, POINT{r.left, r.top}, clip);
+    if (!dc) return;
+    bool active = w->nc_active;
+    if (!caption_only) DrawFrame(dc, *w, active);
+    DrawCaption(dc, *w, l, active);
+    if (!caption_only) {
+        DrawMenuBarRoom(dc, l);
+        sb::PaintBars(dc, *w);
+    }
+    ReleaseWindowDc(dc);
+}
+
+// The press of a minimise or maximise button: it shows pressed while the mouse holds it
+// over the button; true when the button was let go over it.
+bool TrackCaptionButton(HWND window, LRESULT hit) {
+    PressedWindow() = window;
+    PressedButton() = hit;
+    DrawNonClient(window, true);
+    SetCapture(window);
+    bool inside = true, released = false;
+    while (!released) {
+        MSG m;
+        if (!GetMessage(&m, 0, 0, 0)) {
+            PostQuitMessage(static_cast<int>(m.wParam));
+            inside = false;
+            break;
+        }
+        if (!IsWindow(window) || GetCapture() != window) {
+            inside = false;
+            break;
+        }
+        switch (m.message) {
+            case WM_MOUSEMOVE:
+            case WM_LBUTTONUP: {
+                bool now_inside = HitTest(window, m.pt) == hit;
+                if (now_inside != inside) {
+                    inside = now_inside;
+                    PressedButton() = inside ? hit : 0;
+                    DrawNonClient(window, true);
+                }
+                released = m.message == WM_LBUTTONUP;
+                break;
+            }
+            case WM_KEYDOWN:
+            case WM_KEYUP:
+            case WM_SYSKEYDOWN:
+            case WM_SYSKEYUP:
+            case WM_CHAR:
+                break;
+            default:
+                TranslateMessage(&m);
+                DispatchMessage(&m);
+                break;
+        }
+    }
+    PressedWindow() = 0;
+    PressedButton() = 0;
+    if (GetCapture() == window) ReleaseCapture();
+    if (IsWindow(window)) DrawNonClient(window, true);
+    return inside && released;
+}
+
+void Command(HWND window, WPARAM command, LPARAM lparam) {
+    Send(window, WM_SYSCOMMAND, command, lparam);
 }
 
 }  // namespace
@@ -37,11 +316,7 @@ RECT ClientFromWindow(const Window& w, const RECT& r) {
     c.right -= fx;
     c.top += fy;
     c.bottom -= fy;
-    if (HasCaption(w)) {
-        // Over a plain border the caption's height takes in the border line.
-        bool plain_border = !(w.style & WS_THICKFRAME) && fy == Metric(SM_CYBORDER);
-        c.top += Metric(SM_CYCAPTION) - (plain_border ? fy : 0);
-    }
+    if (HasCaption(w)) c.top += Metric(SM_CYCAPTION) - (PlainBorder(w) ? fy : 0);
     if (HasMenuBar(w)) c.top += Metric(SM_CYMENU);
     if (w.style & WS_VSCROLL) c.right -= Metric(SM_CXVSCROLL);
     if (w.style & WS_HSCROLL) c.bottom -= Metric(SM_CYHSCROLL);
@@ -59,8 +334,8 @@ LRESULT HitTest(HWND window, POINT pt) {
     RECT c = ScreenClientRect(*w);
     if (RectContains(c, pt)) return HTCLIENT;
     int fx = FrameWidth(*w, false), fy = FrameWidth(*w, true);
-    if (w->style & WS_THICKFRAME) {
-        int corner = Metric(SM_CYCAPTION);
+    if ((w->style & WS_THICKFRAME) && !(w->style & WS_MAXIMIZE)) {
+        int corner = Metric(SM_CYCAPTION) + fy;
         bool left = pt.x < r.left + fx, right = pt.x >= r.right - fx;
         bool top = pt.y < r.top + fy, bottom = pt.y >= r.bottom - fy;
         bool near_left = pt.x < r.left + corner, near_right = pt.x >= r.right - corner;
@@ -74,51 +349,127 @@ LRESULT HitTest(HWND window, POINT pt) {
         if (top) return HTTOP;
         if (bottom) return HTBOTTOM;
     }
-    int y = r.top + fy;
-    if (HasCaption(*w)) {
-        bool plain_border = !(w->style & WS_THICKFRAME) && fy == Metric(SM_CYBORDER);
-        if (plain_border) y -= fy;
-        if (pt.y < y + Metric(SM_CYCAPTION) && pt.x >= r.left + fx && pt.x < r.right - fx) {
-            return HTCAPTION;
-        }
-        y += Metric(SM_CYCAPTION);
+    Layout l = LayoutOf(*w);
+    POINT p{pt.x - r.left, pt.y - r.top};
+    if (HasCaption(*w) && p.y >= l.caption.top && p.y <= l.caption.bottom && p.x >= l.inner.left &&
+        p.x < l.inner.right) {
+        if (Inside(l.sysbox, p)) return HTSYSMENU;
+        if (Inside(l.minbox, p)) return HTMINBUTTON;
+        if (Inside(l.maxbox, p)) return HTMAXBUTTON;
+        return HTCAPTION;
     }
-    if (HasMenuBar(*w) && pt.y < y + Metric(SM_CYMENU)) return HTMENU;
-    if ((w->style & WS_VSCROLL) && pt.x >= c.right && pt.y >= c.top && pt.y < c.bottom) {
-        return HTVSCROLL;
-    }
-    if ((w->style & WS_HSCROLL) && pt.y >= c.bottom && pt.x >= c.left && pt.x < c.right) {
-        return HTHSCROLL;
-    }
+    if (!RectEmpty(l.menu) && p.y >= l.menu.top && p.y <= l.menu.bottom) return HTMENU;
+    RECT bar;
+    if (sb::BarRect(*w, true, &bar) && RectContains(bar, p)) return HTVSCROLL;
+    if (sb::BarRect(*w, false, &bar) && RectContains(bar, p)) return HTHSCROLL;
     return HTBORDER;
 }
 
 void Paint(HWND window) {
     Window* w = GetWindowObject(window);
     if (!w || !IsReallyVisible(*w) || (w->style & WS_MINIMIZE)) return;
-    Region clip = VisibleRegion(*w, true);
-    clip.Subtract(ScreenClientRect(*w));
-    if (clip.Empty()) return;
-    RECT r = ScreenWindowRect(*w);
-    HDC dc = AcquireDc(window, POINT{r.left, r.top}, clip);
-    FillWithSystemColour(
-        dc, State().active == TopLevelOf(window) ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-    ReleaseWindowDc(dc);
+    DrawNonClient(window, false);
 }
 
 void Activate(HWND window, bool active) {
-    (void)active;
-    Paint(window);
+    Window* w = GetWindowObject(window);
+    if (!w) return;
+    w->nc_active = active;
+    if (!(w->style & WS_MINIMIZE)) {
+        DrawNonClient(window, false);
+    } else if (IsTopLevel(*w) && IsReallyVisible(*w)) {
+        // The title under the icon belongs to the desktop, which paints it anew.
+        InvalidateScreen(Region(IconTitleRect(*w)));
+    }
 }
 
-LRESULT Mouse(HWND window, UINT message, WPARAM hit, LPARAM pt) {
-    (void)window, (void)message, (void)hit, (void)pt;
-    return 0;
+LRESULT Mouse(HWND window, UINT message, WPARAM hit_code, LPARAM pt) {
+    Window* w = GetWindowObject(window);
+    if (!w) return 0;
+    auto hit = static_cast<LRESULT>(static_cast<std::int16_t>(hit_code));
+    POINT screen{LoSigned(static_cast<DWORD>(pt)), HiSigned(static_cast<DWORD>(pt))};
+    bool iconic = (w->style & WS_MINIMIZE) != 0;
+    if (message == WM_NCLBUTTONDBLCLK) {
+        switch (hit) {
+            case HTCAPTION:
+                if (iconic) {
+                    Command(window, SC_RESTORE, pt);
+                } else if (w->style & WS_MAXIMIZEBOX) {
+                    Command(window, (w->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, pt);
+                }
+                return 0;
+            case HTSYSMENU:
+                Command(window, SC_CLOSE, 0);
+                return 0;
+            default:
+                // Elsewhere the second click of a double click is one more press.
+                message = WM_NCLBUTTONDOWN;
+                break;
+        }
+    }
+    if (message != WM_NCLBUTTONDOWN) return 0;
+    switch (hit) {
+        case HTCAPTION:
+            Command(window, SC_MOVE + HTCAPTION, pt);
+            return 0;
+        case HTLEFT:
+        case HTRIGHT:
+        case HTTOP:
+        case HTTOPLEFT:
+        case HTTOPRIGHT:
+        case HTBOTTOM:
+        case HTBOTTOMLEFT:
+        case HTBOTTOMRIGHT:
+            Command(window, SC_SIZE + static_cast<WPARAM>(hit - HTLEFT + 1), pt);
+            return 0;
+        case HTMINBUTTON:
+            if (TrackCaptionButton(window, hit)) Command(window, SC_MINIMIZE, pt);
+            return 0;
+        case HTMAXBUTTON:
+            if (TrackCaptionButton(window, hit)) {
+                Window* x = GetWindowObject(window);
+                if (x) Command(window, (x->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, pt);
+            }
+            return 0;
+        case HTSYSMENU:
+            Command(window, SC_MOUSEMENU + HTSYSMENU, pt);
+            return 0;
+        case HTVSCROLL:
+            Command(window, SC_VSCROLL + HTVSCROLL, pt);
+            return 0;
+        case HTHSCROLL:
+            Command(window, SC_HSCROLL + HTHSCROLL, pt);
+            return 0;
+        default:
+            (void)screen;
+            return 0;
+    }
 }
 
 LRESULT SysCommand(HWND window, WPARAM command, LPARAM lparam) {
-    (void)window, (void)command, (void)lparam;
-    return 0;
+    Window* w = GetWindowObject(window);
+    if (!w) return 0;
+    POINT pt{LoSigned(static_cast<DWORD>(lparam)), HiSigned(static_cast<DWORD>(lparam))};
+    switch (command & 0xFFF0) {
+        case SC_MOVE:
+            // A maximised window stays where it is.
+            if (!(w->style & WS_MAXIMIZE)) TrackMoveSize(window, command, lparam);
+            return 0;
+        case SC_SIZE:
+            if ((w->style & WS_THICKFRAME) && !(w->style & (WS_MAXIMIZE | WS_MINIMIZE))) {
+                TrackMoveSize(window, command, lparam);
+            }
+            return 0;
+        case SC_VSCROLL:
+            sb::Track(window, true, pt);
+            return 0;
+        case SC_HSCROLL:
+            sb::Track(window, false, pt);
+            return 0;
+        default:
+            // The system menu (SC_MOUSEMENU, SC_KEYMENU) opens through the menus.
+            return 0;
+    }
 }
 
 HCURSOR CursorFor(LRESULT hit) {
@@ -142,7 +493,11 @@ HCURSOR CursorFor(LRESULT hit) {
 
 void PaintIcon(HWND window) {
     PAINTSTRUCT ps;
-    BeginPaint(window, &ps);
+    HDC dc = BeginPaint(window, &ps);
+    Window* w = GetWindowObject(window);
+    if (dc && w && !DrawIcon(dc, 0, 0, w->cls->icon)) {
+        gdi::DrawIconPicture(dc, 0, 0, ApplicationIcon());
+    }
     EndPaint(window, &ps);
 }
 
@@ -168,15 +523,22 @@ void PaintIconTitles(HDC dc) {
     Window* desktop = GetWindowObject(s.desktop);
     if (!dc || !desktop) return;
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, SystemColour(COLOR_WINDOWTEXT));
     for (HWND top : desktop->children) {
         Window* w = GetWindowObject(top);
         if (!w || !(w->style & WS_MINIMIZE) || !(w->style & WS_VISIBLE) || w->text.empty()) {
             continue;
         }
         RECT r = IconTitleRect(*w);
-        DrawText(dc, w->text.c_str(), static_cast<int>(w->text.size()), &r,
-                 DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        int length = static_cast<int>(w->text.size());
+        // The active icon's title stands out in the caption's colours, as wide as its text.
+        if (w->nc_active) {
+            int tw = LOWORD(GetTextExtent(dc, w->text.c_str(), length)) + 4;
+            int width = std::min(tw, static_cast<int>(r.right - r.left));
+            int left = (r.left + r.right - width) / 2;
+            look::FillSystem(dc, RECT{left, r.top, left + width, r.bottom}, COLOR_ACTIVECAPTION);
+        }
+        SetTextColor(dc, SystemColour(w->nc_active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
+        DrawText(dc, w->text.c_str(), length, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
 }
 

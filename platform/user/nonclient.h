@@ -2,6 +2,7 @@
 // core calls these from DefWindowProc and from its geometry; the look fills them in.
 #pragma once
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_state.h"
 
 namespace win::user::nc {
@@ -18,8 +19,8 @@ void Activate(HWND window, bool active);
 // WM_NCLBUTTONDOWN, WM_NCLBUTTONDBLCLK, WM_NCMOUSEMOVE... by default (hit in wparam,
 // screen point in lparam).
 LRESULT Mouse(HWND window, UINT message, WPARAM hit, LPARAM pt);
-// WM_SYSCOMMAND commands that the core does not carry out itself (move, size, the
-// system menu, keyboard menus).
+// WM_SYSCOMMAND commands that the core does not carry out itself (move, size, scroll
+// bars, the system menu, keyboard menus).
 LRESULT SysCommand(HWND window, WPARAM command, LPARAM lparam);
 // The default cursor for a hit-test code outside the client area.
 HCURSOR CursorFor(LRESULT hit);
@@ -34,7 +35,14 @@ RECT IconTitleRect(const Window& w);
 // The desktop's own painting after its background: the titles under the icons.
 void PaintIconTitles(HDC desktop_dc);
 
+// The system's application icon, drawn for an icon without a picture of its own.
+const gdi::IconPicture& ApplicationIcon();
+
 int Metric(int index);
 COLORREF SystemColour(int index);
+
+// Moving and sizing with the mouse or the keyboard (SC_MOVE, SC_SIZE): a modal loop that
+// shows the new place as an outline and sets it at the end.
+void TrackMoveSize(HWND window, WPARAM command, LPARAM lparam);
 
 }  // namespace win::user::nc

@@ -122,8 +122,11 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_QUERYENDSESSION:
         case WM_QUERYOPEN:
             return TRUE;
-        case WM_ERASEBKGND:
-        case WM_ICONERASEBKGND: {
+        case WM_ICONERASEBKGND:
+            // An icon stands on the desktop, so the desktop shows around its picture.
+            FillWithSystemColour(static_cast<HDC>(wparam), COLOR_BACKGROUND);
+            return 1;
+        case WM_ERASEBKGND: {
             HBRUSH brush = w->cls->background;
             if (!brush) return 0;
             FillWithBrush(static_cast<HDC>(wparam), brush);

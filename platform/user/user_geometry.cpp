@@ -56,6 +56,13 @@ POINT FreeIconPlace(HWND h) {
     }
 }
 
+// A window about to open from its icon gives the desktop back the place of its title.
+void LeaveIcon(const Window& w) {
+    if (IsTopLevel(w) && (w.style & WS_MINIMIZE) && IsReallyVisible(w)) {
+        InvalidateScreen(Region(nc::IconTitleRect(w)));
+    }
+}
+
 HWND ChildAt(HWND parent, POINT pt, LRESULT* hit) {
     Window* p = GetWindowObject(parent);
     if (!p) return 0;
@@ -295,6 +302,7 @@ BOOL ShowWindow(HWND window, int command) {
                 MINMAXINFO mmi = QueryMinMaxInfo(window);
                 w = GetWindowObject(window);
                 if (!w) return was_visible;
+                LeaveIcon(*w);
                 w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
                 int cx = std::min(mmi.ptMaxSize.x, mmi.ptMaxTrackSize.x);
                 int cy = std::min(mmi.ptMaxSize.y, mmi.ptMaxTrackSize.y);
@@ -314,6 +322,7 @@ BOOL ShowWindow(HWND window, int command) {
                 if (!w) return was_visible;
             }
             if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) {
+                LeaveIcon(*w);
                 w->style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
                 set_target(w->normal_rect);
             }

@@ -32,9 +32,10 @@ struct WindowClass {
     int windows = 0;  // windows of this class alive
 };
 
+// A window's own scroll bar: created with the style, it starts with the range 0..100.
 struct ScrollBarState {
     int min = 0;
-    int max = 0;
+    int max = 100;
     int pos = 0;
 };
 
@@ -64,6 +65,7 @@ struct Window {
     bool destroying = false;
     bool painting = false;       // between BeginPaint and EndPaint
     bool quiet_caption = false;  // caption changes are not news (message boxes say them)
+    bool nc_active = false;      // the caption is drawn active (WM_NCACTIVATE's default)
     ScrollBarState hscroll;
     ScrollBarState vscroll;
 };

@@ -199,6 +199,27 @@ inline constexpr WPARAM SC_TASKLIST = 0xF130;
 inline constexpr WPARAM SC_ICON = SC_MINIMIZE;
 inline constexpr WPARAM SC_ZOOM = SC_MAXIMIZE;
 
+// Scroll bars: which bar, and the codes of WM_HSCROLL and WM_VSCROLL.
+inline constexpr int SB_HORZ = 0;
+inline constexpr int SB_VERT = 1;
+inline constexpr int SB_CTL = 2;
+inline constexpr int SB_BOTH = 3;
+inline constexpr WPARAM SB_LINEUP = 0;
+inline constexpr WPARAM SB_LINELEFT = 0;
+inline constexpr WPARAM SB_LINEDOWN = 1;
+inline constexpr WPARAM SB_LINERIGHT = 1;
+inline constexpr WPARAM SB_PAGEUP = 2;
+inline constexpr WPARAM SB_PAGELEFT = 2;
+inline constexpr WPARAM SB_PAGEDOWN = 3;
+inline constexpr WPARAM SB_PAGERIGHT = 3;
+inline constexpr WPARAM SB_THUMBPOSITION = 4;
+inline constexpr WPARAM SB_THUMBTRACK = 5;
+inline constexpr WPARAM SB_TOP = 6;
+inline constexpr WPARAM SB_LEFT = 6;
+inline constexpr WPARAM SB_BOTTOM = 7;
+inline constexpr WPARAM SB_RIGHT = 7;
+inline constexpr WPARAM SB_ENDSCROLL = 8;
+
 // WM_SIZE types.
 inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
@@ -657,6 +678,14 @@ void ValidateRect(HWND window, const RECT* rect);
 BOOL GetUpdateRect(HWND window, LPRECT rect, BOOL erase);
 void UpdateWindow(HWND window);
 void ScrollWindow(HWND window, int dx, int dy, const RECT* scroll, const RECT* clip);
+
+// Window scroll bars (SB_HORZ, SB_VERT). A range of 0..0 hides the bar (and gives its
+// room to the client area); any other range shows it.
+int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
+int GetScrollPos(HWND window, int bar);
+void SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
+void GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
+void ShowScrollBar(HWND window, int bar, BOOL show);
 
 // Geometry and state.
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

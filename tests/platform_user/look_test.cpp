@@ -1,0 +1,407 @@
+// The look of windows: frames, captions, buttons, scroll bars and icons, and what the
+// mouse and keys do with them (moving, sizing, scroll codes, the system commands).
+#include "platform/gdi/gdi_internal.h"
+#include "platform/user/user_backend.h"
+#include "tests/common/golden.h"
+#include "tests/platform_user/fixture.h"
+
+namespace testing_user {
+namespace {
+
+using Codes = std::vector<std::pair<UINT, WPARAM>>;
+
+// A part of the screen as its own picture, for a golden.
+win::gdi::Surface Cut(const RECT& r) {
+    const win::gdi::Surface& screen = win::gdi::Screen();
+    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            out.SetPixel(x - r.left, y - r.top, screen.Pixel(x, y));
+        }
+    }
+    return out;
+}
+
+RECT Grow(RECT r, int by) {
+    return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+LRESULT PlainProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    return DefWindowProc(h, m, w, l);
+}
+
+class LookTest : public UserTest {
+  protected:
+    LookTest() {
+        // A class that paints as a program would: white client area, the system's icon.
+        WNDCLASS wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = PlainProc;
+        wc.hIcon = LoadIcon(0, IDI_APPLICATION);
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = "Look";
+        RegisterClass(&wc);
+        main_ = Create("main", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 100, 100,
+                       300, 200);
+        session_.RunUntilIdle();
+        Clear();
+    }
+
+    RECT WindowRect(HWND h) const {
+        RECT r;
+        GetWindowRect(h, &r);
+        return r;
+    }
+    // The middle of the caption bar of main.
+    POINT Caption() const {
+        RECT r = WindowRect(main_);
+        return POINT{(r.left + r.right) / 2, r.top + GetSystemMetrics(SM_CYFRAME) + 8};
+    }
+    // The scroll messages main received since the last Clear.
+    Codes Scrolls() const {
+        Codes out;
+        for (const Entry& e : Entries()) {
+            if (e.window == main_ && (e.message == WM_VSCROLL || e.message == WM_HSCROLL)) {
+                out.emplace_back(e.message, e.wparam);
+            }
+        }
+        return out;
+    }
+    // Where the vertical bar of main lies on the screen.
+    RECT VerticalBar() const {
+        RECT c;
+        GetClientRect(main_, &c);
+        POINT p{c.right, 0};
+        ClientToScreen(main_, &p);
+        return RECT{p.x, p.y, p.x + GetSystemMetrics(SM_CXVSCROLL), p.y + c.bottom};
+    }
+
+    HWND main_;
+};
+
+TEST_F(LookTest, GoldenOverlappedWindowActiveAndInactive) {
+    HWND w = Create("Sample", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 500, 300,
+                    240, 160, 0, 0, "Look");
+    SetScrollRange(w, SB_VERT, 0, 10, TRUE);
+    SetScrollPos(w, SB_VERT, 3, TRUE);
+    SetScrollRange(w, SB_HORZ, 0, 4, TRUE);
+    session_.RunUntilIdle();
+    ASSERT_EQ(GetActiveWindow(), w);
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(Grow(WindowRect(w), 2)), "user_window_active"));
+    SetActiveWindow(main_);
+    session_.RunUntilIdle();
+    EXPECT_TRUE(
+        mirevo::testing::MatchesGolden(Cut(Grow(WindowRect(w), 2)), "user_window_inactive"));
+}
+
+TEST_F(LookTest, GoldenIconOnTheDesktop) {
+    HWND w = Create("Iconic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 300, 200, 120, 0, 0, "Look");
+    session_.RunUntilIdle();
+    ShowWindow(w, SW_MINIMIZE);
+    session_.RunUntilIdle();
+    ASSERT_TRUE(IsIconic(w));
+    RECT r = WindowRect(w);
+    EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXICON));
+    RECT around{r.left - 20, r.top - 4, r.right + 20, r.bottom + 24};
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(around), "user_icon_on_desktop"));
+    // Restored, the icon and its title leave the desktop as it was.
+    ShowWindow(w, SW_RESTORE);
+    ShowWindow(w, SW_HIDE);
+    session_.RunUntilIdle();
+    win::gdi::Surface after = Cut(around);
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            ASSERT_EQ(after.Pixel(x, y), GetSysColor(COLOR_BACKGROUND)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(LookTest, HitTestCodesOfTheFrameParts) {
+    RECT r = WindowRect(main_);
+    int f = GetSystemMetrics(SM_CXFRAME), cap = GetSystemMetrics(SM_CYCAPTION);
+    int size = GetSystemMetrics(SM_CXSIZE);
+    RECT bar = VerticalBar();
+    struct Case {
+        int x, y;
+        LRESULT hit;
+    } cases[] = {
+        {r.left + f + 3, r.top + f + 3, HTSYSMENU},
+        {r.right - f - 3, r.top + f + 3, HTMAXBUTTON},
+        {r.right - f - size - 4, r.top + f + 3, HTMINBUTTON},
+        {(r.left + r.right) / 2, r.top + f + 3, HTCAPTION},
+        {r.left + 1, (r.top + r.bottom) / 2, HTLEFT},
+        {r.right - 1, (r.top + r.bottom) / 2, HTRIGHT},
+        {(r.left + r.right) / 2, r.top + 1, HTTOP},
+        {(r.left + r.right) / 2, r.bottom - 1, HTBOTTOM},
+        {r.left + 1, r.top + 1, HTTOPLEFT},
+        {r.right - 1, r.bottom - 1, HTBOTTOMRIGHT},
+        {r.left + cap, r.bottom - 1, HTBOTTOMLEFT},
+        {r.right - 1, r.top + cap, HTTOPRIGHT},
+        {bar.left + 5, (bar.top + bar.bottom) / 2, HTVSCROLL},
+        {(r.left + r.right) / 2, r.bottom - f - 5, HTHSCROLL},
+        {(r.left + r.right) / 2, (r.top + r.bottom) / 2, HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SendMessage(main_, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.hit)
+            << c.x << "," << c.y;
+    }
+    // Maximised, the frame no longer sizes.
+    ShowWindow(main_, SW_SHOWMAXIMIZED);
+    r = WindowRect(main_);
+    EXPECT_EQ(SendMessage(main_, WM_NCHITTEST, 0, MAKELPARAM(r.left + 1, (r.top + r.bottom) / 2)),
+              HTBORDER);
+}
+
+TEST_F(LookTest, DraggingTheCaptionMovesTheWindow) {
+    RECT before = WindowRect(main_);
+    POINT c = Caption();
+    session_.Drag(c.x, c.y, c.x + 40, c.y - 30);
+    session_.RunUntilIdle();
+    RECT after = WindowRect(main_);
+    EXPECT_EQ(after.left, before.left + 40);
+    EXPECT_EQ(after.top, before.top - 30);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(Log(main_, {WM_MOVE, WM_SIZE}), (std::vector<std::string>{"MOVE"}));
+    EXPECT_EQ(GetCapture(), 0);
+    // A click that does not move leaves the window where it is.
+    Clear();
+    session_.Click(c.x + 40, c.y - 30);
+    session_.RunUntilIdle();
+    EXPECT_EQ(WindowRect(main_).left, after.left);
+    EXPECT_TRUE(Log(main_, {WM_MOVE, WM_WINDOWPOSCHANGING}).empty());
+}
+
+TEST_F(LookTest, DraggingTheFrameSizesWithinTheTrackingLimits) {
+    Handle(main_, [](HWND, UINT m, WPARAM, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_GETMINMAXINFO) return std::nullopt;
+        auto* mmi = LParamTo<MINMAXINFO>(l);
+        mmi->ptMinTrackSize = POINT{200, 150};
+        mmi->ptMaxTrackSize = POINT{400, 260};
+        return 0;
+    });
+    RECT r = WindowRect(main_);
+    struct Case {
+        POINT from;
+        int dx, dy;
+        RECT expected;
+    } cases[] = {
+        // The bottom-right corner grows both ways, up to the largest size.
+        {{r.right - 1, r.bottom - 1}, 50, 30, {r.left, r.top, r.right + 50, r.bottom + 30}},
+        {{r.right - 1, r.bottom - 1}, 500, 500, {r.left, r.top, r.left + 400, r.top + 260}},
+        // The left edge keeps the right edge and stops at the smallest size.
+        {{r.left + 1, (r.top + r.bottom) / 2}, 250, 0, {r.right - 200, r.top, r.right, r.bottom}},
+        // The top edge alone.
+        {{(r.left + r.right) / 2, r.top + 1}, 0, -20, {r.left, r.top - 20, r.right, r.bottom}},
+    };
+    for (const Case& c : cases) {
+        MoveWindow(main_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        session_.RunUntilIdle();
+        session_.Drag(c.from.x, c.from.y, c.from.x + c.dx, c.from.y + c.dy);
+        session_.RunUntilIdle();
+        RECT got = WindowRect(main_);
+        EXPECT_EQ(got.left, c.expected.left) << c.dx << "," << c.dy;
+        EXPECT_EQ(got.top, c.expected.top) << c.dx << "," << c.dy;
+        EXPECT_EQ(got.right, c.expected.right) << c.dx << "," << c.dy;
+        EXPECT_EQ(got.bottom, c.expected.bottom) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(LookTest, TheKeyboardMovesAndSizesAfterTheSystemCommand) {
+    RECT r = WindowRect(main_);
+    // Move: each arrow is 8 pixels; Enter keeps the place.
+    session_.Key("right");
+    session_.Key("right");
+    session_.Key("up");
+    session_.Key("enter");
+    SendMessage(main_, WM_SYSCOMMAND, SC_MOVE, 0);
+    RECT moved = WindowRect(main_);
+    EXPECT_EQ(moved.left, r.left + 16);
+    EXPECT_EQ(moved.top, r.top - 8);
+    // Esc gives up.
+    session_.Key("left");
+    session_.Key("esc");
+    SendMessage(main_, WM_SYSCOMMAND, SC_MOVE, 0);
+    EXPECT_EQ(WindowRect(main_).left, moved.left);
+    // Size: the first arrow picks the edge, the next ones move it.
+    session_.Key("right");
+    session_.Key("right");
+    session_.Key("down");
+    session_.Key("enter");
+    SendMessage(main_, WM_SYSCOMMAND, SC_SIZE, 0);
+    RECT sized = WindowRect(main_);
+    EXPECT_EQ(sized.left, moved.left);
+    EXPECT_EQ(sized.right, moved.right + 16);
+    EXPECT_EQ(sized.bottom, moved.bottom + 8);
+}
+
+TEST_F(LookTest, CaptionDoubleClicksAndButtons) {
+    POINT c = Caption();
+    session_.DoubleClick(c.x, c.y);
+    session_.RunUntilIdle();
+    EXPECT_TRUE(IsZoomed(main_));
+    c = Caption();
+    session_.DoubleClick(c.x, c.y);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsZoomed(main_));
+
+    RECT r = WindowRect(main_);
+    int f = GetSystemMetrics(SM_CXFRAME), size = GetSystemMetrics(SM_CXSIZE);
+    POINT max{r.right - f - size / 2, r.top + f + 8};
+    POINT min{r.right - f - size - size / 2 - 1, r.top + f + 8};
+    // A press that leaves the button before it is let go does nothing.
+    session_.Drag(max.x, max.y, max.x, max.y + 100);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsZoomed(main_));
+    session_.Click(max.x, max.y);
+    session_.RunUntilIdle();
+    EXPECT_TRUE(IsZoomed(main_));
+    // Maximised, the same button restores.
+    r = WindowRect(main_);
+    session_.Click(r.right - f - size / 2, r.top + f + 8);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsZoomed(main_));
+    session_.Click(min.x, min.y);
+    session_.RunUntilIdle();
+    EXPECT_TRUE(IsIconic(main_));
+    // The icon opens again with a double click.
+    r = WindowRect(main_);
+    session_.DoubleClick(r.left + 5, r.top + 5);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsIconic(main_));
+    // A double click on the system-menu box closes.
+    r = WindowRect(main_);
+    session_.DoubleClick(r.left + f + 4, r.top + f + 4);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsWindow(main_));
+}
+
+TEST_F(LookTest, TheSystemCommandsWithoutTheMenu) {
+    SendMessage(main_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(IsZoomed(main_));
+    SendMessage(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsZoomed(main_));
+    SendMessage(main_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(main_));
+    // Iconic, it cannot be sized.
+    RECT icon = WindowRect(main_);
+    session_.Key("right");
+    session_.Key("enter");
+    SendMessage(main_, WM_SYSCOMMAND, SC_SIZE, 0);
+    session_.RunUntilIdle();
+    EXPECT_EQ(WindowRect(main_).right, icon.right);
+    SendMessage(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(IsIconic(main_));
+    SendMessage(main_, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_FALSE(IsWindow(main_));
+}
+
+TEST_F(LookTest, ScrollBarRangesShowAndHideTheBars) {
+    RECT c;
+    GetClientRect(main_, &c);
+    int with_bar = c.right;
+    SetScrollRange(main_, SB_VERT, 0, 0, TRUE);
+    GetClientRect(main_, &c);
+    EXPECT_EQ(c.right, with_bar + GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_FALSE(GetWindowLong(main_, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(Log(main_, {WM_SIZE}), (std::vector<std::string>{"SIZE"}));
+    SetScrollRange(main_, SB_VERT, 0, 50, FALSE);
+    GetClientRect(main_, &c);
+    EXPECT_EQ(c.right, with_bar);
+    // Positions stay within the range; SetScrollPos answers the old one.
+    EXPECT_EQ(SetScrollPos(main_, SB_VERT, 70, TRUE), 0);
+    EXPECT_EQ(GetScrollPos(main_, SB_VERT), 50);
+    EXPECT_EQ(SetScrollPos(main_, SB_VERT, -5, TRUE), 50);
+    EXPECT_EQ(GetScrollPos(main_, SB_VERT), 0);
+    SetScrollPos(main_, SB_VERT, 40, TRUE);
+    SetScrollRange(main_, SB_VERT, 0, 20, TRUE);
+    EXPECT_EQ(GetScrollPos(main_, SB_VERT), 20);
+    int lo = -1, hi = -1;
+    GetScrollRange(main_, SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 20);
+}
+
+TEST_F(LookTest, ClicksOnArrowsAndPagesSendTheirCodes) {
+    SetScrollRange(main_, SB_VERT, 0, 100, TRUE);
+    SetScrollPos(main_, SB_VERT, 50, TRUE);
+    RECT bar = VerticalBar();
+    int x = bar.left + 8;
+    Clear();
+    session_.Click(x, bar.top + 5);
+    session_.Click(x, bar.bottom - 5);
+    session_.Click(x, bar.top + 25);     // above the thumb in the middle
+    session_.Click(x, bar.bottom - 25);  // below it
+    session_.RunUntilIdle();
+    EXPECT_EQ(Scrolls(), (Codes{{WM_VSCROLL, SB_LINEUP},
+                                {WM_VSCROLL, SB_ENDSCROLL},
+                                {WM_VSCROLL, SB_LINEDOWN},
+                                {WM_VSCROLL, SB_ENDSCROLL},
+                                {WM_VSCROLL, SB_PAGEUP},
+                                {WM_VSCROLL, SB_ENDSCROLL},
+                                {WM_VSCROLL, SB_PAGEDOWN},
+                                {WM_VSCROLL, SB_ENDSCROLL}}));
+    // The horizontal bar speaks WM_HSCROLL.
+    Clear();
+    RECT r = WindowRect(main_);
+    session_.Click(r.left + GetSystemMetrics(SM_CXFRAME) + 5,
+                   r.bottom - GetSystemMetrics(SM_CYFRAME) - 5);
+    session_.RunUntilIdle();
+    EXPECT_EQ(Scrolls(), (Codes{{WM_HSCROLL, SB_LINELEFT}, {WM_HSCROLL, SB_ENDSCROLL}}));
+}
+
+TEST_F(LookTest, AHeldArrowRepeatsByTimerUntilLetGo) {
+    RECT bar = VerticalBar();
+    bool released = false;
+    session_.Press(0, bar.left + 8, bar.bottom - 5);
+    // The program runs with the button held for 600 ms; then the button comes up.
+    session_.SetDriver([&] {
+        if (released) return false;
+        released = true;
+        session_.Release(0, bar.left + 8, bar.bottom - 5);
+        return true;
+    });
+    session_.RunFor(600);
+    session_.SetDriver(nullptr);
+    Codes codes = Scrolls();
+    ASSERT_GE(codes.size(), 3u);
+    EXPECT_EQ(codes.back().second, SB_ENDSCROLL);
+    // The first at once, the next after 400 ms, then one every 50 ms.
+    std::size_t downs = codes.size() - 1;
+    EXPECT_GE(downs, 4u);
+    EXPECT_LE(downs, 6u);
+    for (std::size_t i = 0; i < downs; ++i) EXPECT_EQ(codes[i].second, SB_LINEDOWN);
+    EXPECT_TRUE(released);
+}
+
+TEST_F(LookTest, DraggingTheThumbTracksAndEndsWithThePosition) {
+    SetScrollRange(main_, SB_VERT, 0, 10, TRUE);
+    std::vector<int> tracked;
+    int final_pos = -1;
+    Handle(main_, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> std::optional<LRESULT> {
+        if (m != WM_VSCROLL) return std::nullopt;
+        if (w == SB_THUMBTRACK) tracked.push_back(LOWORD(l));
+        if (w == SB_THUMBPOSITION) {
+            final_pos = LOWORD(l);
+            SetScrollPos(h, SB_VERT, final_pos, TRUE);
+        }
+        return 0;
+    });
+    RECT bar = VerticalBar();
+    int arrow = GetSystemMetrics(SM_CYVSCROLL);
+    int thumb_y = bar.top + arrow + 5;  // the thumb stands at the top for position 0
+    session_.Drag(bar.left + 8, thumb_y, bar.left + 8, bar.bottom);
+    session_.RunUntilIdle();
+    ASSERT_FALSE(tracked.empty());
+    EXPECT_EQ(tracked.back(), 10);
+    for (std::size_t i = 1; i < tracked.size(); ++i) EXPECT_GT(tracked[i], tracked[i - 1]);
+    EXPECT_EQ(final_pos, 10);
+    EXPECT_EQ(GetScrollPos(main_, SB_VERT), 10);
+    Codes codes = Scrolls();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2].second, SB_THUMBPOSITION);
+    EXPECT_EQ(codes.back().second, SB_ENDSCROLL);
+}
+
+}  // namespace
+}  // namespace testing_user
