@@ -206,6 +206,7 @@ int WriteSlot(HWND owner, int slot, const void* source, UINT count) {
 }
 
 int ReadLine(HWND owner, int slot, LPSTR text) {
+    text[0] = 0;
     TextScan scan;
     int ready = BeginText(owner, slot, &scan);
     if (ready != 1) return ready;
@@ -231,6 +232,7 @@ int ReadLine(HWND owner, int slot, LPSTR text) {
 }
 
 int ReadWord(HWND owner, int slot, LPSTR text) {
+    text[0] = 0;
     for (;;) {
         TextScan scan;
         int ready = BeginText(owner, slot, &scan);
