@@ -2,14 +2,17 @@
 // left open or locked.
 #include <cstdint>
 
-#include "fuzz/fuzz_support.h"
+#include "tests/common/headless_world.h"
 #include "image/bitmap_reader.h"
 #include "platform/kernel/memory_faults.h"
 #include "support/file_table.h"
 #include "support/memory_blocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzz::WriteInput("pic.bmp", data, size);
+    test::world::WriteInput("pic.bmp", data, size);
+    // Pictures past a few megabytes get the memory question (answered Cancel) instead
+    // of real blocks, which keeps each run short.
+    win::memory::SetByteLimit(4u << 20);
     HPALETTE palette = 0;
     int x, y;
     HGLOBAL header = 0, pixels = 0;

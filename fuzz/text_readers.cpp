@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fuzz/fuzz_support.h"
+#include "tests/common/headless_world.h"
 #include "platform/kernel/memory_faults.h"
 #include "support/file_table.h"
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first two bytes choose the reader and the buffer size.
     bool words = data[0] & 1;
     WORD buffer = static_cast<WORD>(kMinTextBufferBytes + (data[1] * 16) % 3000);
-    fuzz::WriteInput("text.txt", data + 2, size - 2);
+    test::world::WriteInput("text.txt", data + 2, size - 2);
     int slot = FindFreeSlot();
     if (OpenSlot(0, "text.txt", OF_READ, slot, 1, buffer) != 0) __builtin_trap();
     char text[kTextLineSize + 8];

@@ -9,8 +9,9 @@
 
 namespace win::memory {
 
-// The largest block there is (16 MB less 64 KB, as in enhanced mode).
-inline constexpr DWORD kMaxBlockBytes = 0x00FF0000;
+// The largest block there is: 64 MB less 64 KB, room for the pixels of a 4096 x 4096
+// picture of 24 bits (enhanced mode stopped at 16 MB; pictures today are larger).
+inline constexpr DWORD kMaxBlockBytes = 0x03FF0000;
 
 // The next count calls of GlobalAlloc (or GlobalLock) fail; 0 ends a pending run.
 void FailNextAllocations(int count);

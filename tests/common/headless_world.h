@@ -1,6 +1,6 @@
-// What every fuzz target sets up once: a DOS world of its own in a temporary folder
-// (C: the data folder, the working folder the start drive), a headless desktop, the
-// program's strings, and a file there that each input is written to.
+// What fuzz targets and benchmarks set up once, without a test framework: a DOS world
+// of their own in a temporary folder (C: the data folder, the working folder the start
+// drive), a headless desktop, the program's strings, and files written there.
 #pragma once
 
 #include <stdlib.h>
@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/backends/headless/headless.h"
@@ -18,7 +19,7 @@
 #include "support/program_texts.h"
 #include "win/windows.h"
 
-namespace fuzz {
+namespace test::world {
 
 // A headless desktop whose message boxes are answered at once: OK, or Cancel for the
 // memory question.
@@ -31,11 +32,16 @@ inline void StartDesktop() {
     });
 }
 
-// Sets up the world on the first call; returns the host path of the input file.
-inline const std::string& InputFile(const char* name) {
-    static std::string path = [name] {
-        char root[] = "/tmp/mirevo-fuzz-XXXXXX";
+// Sets up the world on the first call; returns the host path of the working folder.
+inline const std::string& WorkFolder() {
+    static std::string path = [] {
+        char root[] = "/tmp/mirevo-world-XXXXXX";
         if (!mkdtemp(root)) abort();
+        static std::string made = root;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
         std::string data = std::string(root) + "/data", work = std::string(root) + "/work";
         if (mkdir(data.c_str(), 0755) != 0 || mkdir(work.c_str(), 0755) != 0) abort();
         setenv("XDG_DATA_HOME", data.c_str(), 1);
@@ -45,9 +51,14 @@ inline const std::string& InputFile(const char* name) {
         Instance = win::tasks::ProgramInstance();
         LoadString(Instance, 2, Title, sizeof Title);
         LoadString(Instance, 8, MemoryMessage, sizeof MemoryMessage);
-        return work + "/" + name;
+        return work;
     }();
     return path;
+}
+
+// The host path of a file in the working folder (the current directory of drive D:).
+inline std::string InputFile(const char* name) {
+    return WorkFolder() + "/" + name;
 }
 
 inline void WriteInput(const char* name, const std::uint8_t* data, std::size_t size) {
@@ -57,4 +68,4 @@ inline void WriteInput(const char* name, const std::uint8_t* data, std::size_t s
     std::fclose(f);
 }
 
-}  // namespace fuzz
+}  // namespace test::world
