@@ -2,11 +2,11 @@
 // left open or locked.
 #include <cstdint>
 
-#include "tests/common/headless_world.h"
 #include "image/bitmap_reader.h"
 #include "platform/kernel/memory_faults.h"
 #include "support/file_table.h"
 #include "support/memory_blocks.h"
+#include "tests/common/headless_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     test::world::WriteInput("pic.bmp", data, size);

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "tests/common/headless_world.h"
 #include "platform/kernel/memory_faults.h"
 #include "support/file_table.h"
+#include "tests/common/headless_world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
