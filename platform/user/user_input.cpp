@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/user/cursors.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_objects.h"
@@ -364,6 +365,7 @@ HANDLE StandardObject(std::uintptr_t id, bool icon) {
     auto c = std::make_unique<CursorObject>();
     c->standard = id;
     c->icon = icon;
+    if (!icon) c->picture = StandardCursorPicture(id);
     return UserObjects().Add(std::move(c));
 }
 

@@ -472,3 +472,24 @@ TEST_F(InputTest, ExitWindowsAsksEveryWindowAndEndsTheLoops) {
 
 }  // namespace
 }  // namespace testing_user
+
+namespace testing_user {
+namespace {
+
+TEST_F(InputTest, TheSystemCursorsHavePictures) {
+    HDC dc = GetDC(0);
+    RECT r{0, 0, 100, 40};
+    FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    EXPECT_TRUE(DrawIcon(dc, 10, 0, LoadCursor(0, IDC_ARROW)));
+    EXPECT_TRUE(DrawIcon(dc, 50, 0, LoadCursor(0, IDC_WAIT)));
+    EXPECT_FALSE(DrawIcon(dc, 0, 0, LoadCursor(0, IDC_CROSS)));  // no picture yet
+    EXPECT_FALSE(DrawIcon(dc, 0, 0, 0));
+    ReleaseDC(0, dc);
+    const win::gdi::Surface& screen = win::gdi::Screen();
+    EXPECT_EQ(screen.Pixel(10, 0), RGB(0, 0, 0));        // the arrow's tip
+    EXPECT_EQ(screen.Pixel(11, 3), RGB(255, 255, 255));  // inside it
+    EXPECT_EQ(screen.Pixel(30, 3), RGB(128, 128, 128));  // beside it, the screen
+}
+
+}  // namespace
+}  // namespace testing_user
