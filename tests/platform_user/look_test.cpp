@@ -109,6 +109,15 @@ TEST_F(LookTest, GoldenIconOnTheDesktop) {
     ShowWindow(w, SW_RESTORE);
     ShowWindow(w, SW_HIDE);
     session_.RunUntilIdle();
+    // So does an icon destroyed.
+    HWND other = Create("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MINIMIZE, 500, 300, 200, 120,
+                        0, 0, "Look");
+    session_.RunUntilIdle();
+    ASSERT_TRUE(IsIconic(other));
+    RECT other_rect = WindowRect(other);
+    ASSERT_EQ(other_rect.left, r.left);
+    DestroyWindow(other);
+    session_.RunUntilIdle();
     win::gdi::Surface after = Cut(around);
     for (int y = 0; y < after.height(); ++y) {
         for (int x = 0; x < after.width(); ++x) {
@@ -170,6 +179,31 @@ TEST_F(LookTest, DraggingTheCaptionMovesTheWindow) {
     session_.RunUntilIdle();
     EXPECT_EQ(WindowRect(main_).left, after.left);
     EXPECT_TRUE(Log(main_, {WM_MOVE, WM_WINDOWPOSCHANGING}).empty());
+}
+
+TEST_F(LookTest, TimersRunWhileTheMouseHoldsTheCaptionAndEscGivesUp) {
+    SetTimer(main_, 7, 100, nullptr);
+    RECT before = WindowRect(main_);
+    POINT c = Caption();
+    session_.Press(0, c.x, c.y);
+    session_.MoveMouse(c.x + 60, c.y + 40);
+    bool given_up = false;
+    session_.SetDriver([&] {
+        if (given_up) return false;
+        given_up = true;
+        session_.Key("esc");
+        session_.Release(0, c.x + 60, c.y + 40);
+        return true;
+    });
+    session_.RunFor(550);
+    session_.SetDriver(nullptr);
+    EXPECT_TRUE(given_up);
+    EXPECT_EQ(Log(main_, {WM_TIMER}).size(), 5u);
+    RECT after = WindowRect(main_);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(after.top, before.top);
+    // The outline is gone with the loop: the caption shows as it did.
+    EXPECT_EQ(win::gdi::Screen().Pixel(c.x + 60, c.y), GetSysColor(COLOR_ACTIVECAPTION));
 }
 
 TEST_F(LookTest, DraggingTheFrameSizesWithinTheTrackingLimits) {
