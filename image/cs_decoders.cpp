@@ -80,6 +80,16 @@ DWORD DecodeLzss(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_siz
         in += 2;
         unsigned position = low | ((high & 0xF0) << 4);
         DWORD length = std::min<DWORD>((high & 0x0F) + 3, out_size - at);
+        unsigned distance = (r - position) & 0xFFF;
+        if (position + length <= kLzssRingSize && r + length <= kLzssRingSize &&
+            distance >= length && kLzssRingSize - distance >= length) {
+            // Neither end wraps and the copy does not read what it writes: whole runs.
+            std::memcpy(out + at, LzssRing + position, length);
+            std::memcpy(LzssRing + r, out + at, length);
+            at += length;
+            r = (r + length) & 0xFFF;
+            continue;
+        }
         for (DWORD k = 0; k < length; ++k) {
             BYTE b = LzssRing[(position + k) & 0xFFF];
             out[at++] = b;
