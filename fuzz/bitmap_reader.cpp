@@ -10,9 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     test::world::WriteInput("pic.bmp", data, size);
-    // Pictures past a few megabytes get the memory question (answered Cancel) instead
-    // of real blocks, which keeps each run short.
-    win::memory::SetByteLimit(4u << 20);
+    // Pictures past 256 KB get the memory question (answered Cancel) instead of real
+    // blocks, which keeps each run short: the device bitmap of a large 1-bit picture
+    // takes 24 times its pixel block.
+    win::memory::SetByteLimit(256u << 10);
     HPALETTE palette = 0;
     int x, y;
     HGLOBAL header = 0, pixels = 0;
