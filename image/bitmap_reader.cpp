@@ -95,7 +95,8 @@ UINT CheckHeader(const BYTE* h, Layout* out) {
         height = static_cast<LONG>(Dword(h + 8));
         bits = Word(h + 14);
         DWORD used = Dword(h + 32);
-        if (bits == 0 || used > kMaxColours) return kCannotShow;
+        // Only a colour table's size matters: above 8 bits the field is not used.
+        if (bits == 0 || (bits <= 8 && used > kMaxColours)) return kCannotShow;
         out->colours = bits > 8               ? 0
                        : (used & 0xFFFF) != 0 ? static_cast<int>(used & 0xFFFF)
                                               : 1 << bits;
@@ -262,13 +263,13 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
         }
         int value_count = value_bytes > 0 ? value_bytes / 4 : 0;
         if (packed_size > static_cast<DWORD>(r.BytesLeft())) return r.Fail(kEndedEarly);
-        const BYTE* stream = nullptr;
+        BYTE* stream = nullptr;
         if (packed_size > 0) {
             r.packed_block_ = AllocBlock(owner, packed_size);
             if (r.packed_block_ == 0) return 0;
-            stream = static_cast<const BYTE*>(LockBlock(owner, r.packed_block_));
+            stream = static_cast<BYTE*>(LockBlock(owner, r.packed_block_));
             if (!stream) return 0;
-            if (UINT m = r.ReadExact(const_cast<BYTE*>(stream), packed_size)) return r.Fail(m);
+            if (UINT m = r.ReadExact(stream, packed_size)) return r.Fail(m);
         }
         DWORD written = 0;
         if (method == 1) {

@@ -363,6 +363,14 @@ TEST_F(BitmapReader, HeaderEdgeCases) {
     EXPECT_FALSE(DeleteObject(old)) << "deleted by the reader";
     Release(&r);
 
+    // Above 8 bits biClrUsed is not looked at.
+    Picture wide = test::pictures::MakePicture(24, 3, 2, false, 0, 13);
+    wide.clr_used = 5000;
+    r = Read(test::pictures::BmpFile(wide));
+    EXPECT_NE(r.bitmap, 0);
+    EXPECT_EQ(r.message, 0u);
+    Release(&r);
+
     // 16 and 32 bits pass, with rows sized for 24 bits.
     for (int bits : {16, 32}) {
         Picture deep = test::pictures::MakePicture(bits, 7, 5, false, 0, 12);
