@@ -22,6 +22,13 @@ int Height(const RECT& r) {
     return r.bottom - r.top;
 }
 
+bool OwnedBy(HWND h, HWND owner) {
+    for (Window* w = GetWindowObject(h); w && w->owner; w = GetWindowObject(w->owner)) {
+        if (w->owner == owner) return true;
+    }
+    return false;
+}
+
 void Relink(Window& w, HWND after) {
     Window* p = GetWindowObject(w.parent);
     if (!p) return;
@@ -29,14 +36,23 @@ void Relink(Window& w, HWND after) {
     std::erase(list, w.handle);
     if (after == HWND_BOTTOM) {
         list.push_back(w.handle);
-        return;
-    }
-    auto it = std::find(list.begin(), list.end(), after);
-    if (after == HWND_TOP || it == list.end()) {
-        list.insert(list.begin(), w.handle);
     } else {
-        list.insert(it + 1, w.handle);
+        auto it = std::find(list.begin(), list.end(), after);
+        if (after == HWND_TOP || it == list.end()) {
+            list.insert(list.begin(), w.handle);
+        } else {
+            list.insert(it + 1, w.handle);
+        }
     }
+    if (!IsTopLevel(w)) return;
+    // Owned windows stay above their owner, in their own order.
+    std::vector<HWND> owned;
+    for (HWND h : list) {
+        if (OwnedBy(h, w.handle)) owned.push_back(h);
+    }
+    if (owned.empty()) return;
+    std::erase_if(list, [&](HWND h) { return OwnedBy(h, w.handle); });
+    list.insert(std::find(list.begin(), list.end(), w.handle), owned.begin(), owned.end());
 }
 
 // The first free place for an icon on the desktop.
@@ -194,7 +210,20 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
         w = GetWindowObject(window);
         if (!w) return FALSE;
     }
+    // Owned windows come up with their owner: what they show anew is painted.
+    std::vector<std::pair<HWND, Region>> owned_before;
+    if (!(flags & SWP_NOZORDER) && IsTopLevel(*w)) {
+        for (HWND h : GetWindowObject(s.desktop)->children) {
+            Window* o = GetWindowObject(h);
+            if (o && OwnedBy(h, window)) owned_before.emplace_back(h, VisibleRegion(*o, true));
+        }
+    }
     if (!(flags & SWP_NOZORDER)) Relink(*w, pos.hwndInsertAfter);
+    for (auto& [h, before] : owned_before) {
+        Region now = VisibleRegion(*GetWindowObject(h), true);
+        now.Subtract(before);
+        InvalidateWindowTree(h, now);
+    }
     if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal_rect = w->rect;

@@ -222,3 +222,30 @@ TEST_F(OrderTest, ClientAreasOfTheFrames) {
 
 }  // namespace
 }  // namespace testing_user
+
+namespace testing_user {
+namespace {
+
+TEST_F(OrderTest, OwnedWindowsStayAboveTheirOwner) {
+    HWND owner = Create("owner", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200);
+    // Made while its owner is still hidden, as a start-up logo is.
+    HWND logo = Create("logo", WS_POPUPWINDOW | WS_VISIBLE, 10, 10, 50, 50, owner);
+    ShowWindow(owner, SW_SHOWNORMAL);
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetTopWindow(0), logo);
+    EXPECT_EQ(GetNextWindow(logo, GW_HWNDNEXT), owner);
+
+    // Another window over both; when the owner comes back, the logo comes with it and
+    // what it shows again is painted again.
+    HWND other = Create("other", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300);
+    session_.RunUntilIdle();
+    RECT u;
+    ASSERT_FALSE(GetUpdateRect(logo, &u, FALSE));
+    SetActiveWindow(owner);
+    EXPECT_EQ(GetTopWindow(0), logo);
+    EXPECT_EQ(GetNextWindow(owner, GW_HWNDNEXT), other);
+    EXPECT_TRUE(GetUpdateRect(logo, &u, FALSE));
+}
+
+}  // namespace
+}  // namespace testing_user
