@@ -387,7 +387,6 @@ LRESULT Mouse(HWND window, UINT message, WPARAM hit_code, LPARAM pt) {
     Window* w = GetWindowObject(window);
     if (!w) return 0;
     auto hit = static_cast<LRESULT>(static_cast<std::int16_t>(hit_code));
-    POINT screen{LoSigned(static_cast<DWORD>(pt)), HiSigned(static_cast<DWORD>(pt))};
     bool iconic = (w->style & WS_MINIMIZE) != 0;
     if (message == WM_NCLBUTTONDBLCLK) {
         switch (hit) {
@@ -434,6 +433,9 @@ LRESULT Mouse(HWND window, UINT message, WPARAM hit_code, LPARAM pt) {
         case HTSYSMENU:
             Command(window, SC_MOUSEMENU + HTSYSMENU, pt);
             return 0;
+        case HTMENU:
+            Command(window, SC_MOUSEMENU + HTMENU, pt);
+            return 0;
         case HTVSCROLL:
             Command(window, SC_VSCROLL + HTVSCROLL, pt);
             return 0;
@@ -441,7 +443,6 @@ LRESULT Mouse(HWND window, UINT message, WPARAM hit_code, LPARAM pt) {
             Command(window, SC_HSCROLL + HTHSCROLL, pt);
             return 0;
         default:
-            (void)screen;
             return 0;
     }
 }

@@ -437,5 +437,46 @@ TEST_F(LookTest, DraggingTheThumbTracksAndEndsWithThePosition) {
     EXPECT_EQ(codes.back().second, SB_ENDSCROLL);
 }
 
+TEST_F(LookTest, TinyBarsAndAWindowDestroyedByItsScrollCode) {
+    // Too short for a thumb, too short for whole arrows: drawn and pressed safely.
+    HWND tiny =
+        Create("t", WS_POPUP | WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 600, 500, 30, 40);
+    SetScrollRange(tiny, SB_VERT, 0, 5, TRUE);
+    session_.RunUntilIdle();
+    RECT r = WindowRect(tiny);
+    session_.Click(r.right - 8, r.top + 10);
+    session_.Click(r.right - 8, r.top + 2);
+    session_.RunUntilIdle();
+    EXPECT_TRUE(IsWindow(tiny));
+    // A program that destroys its window on the first code ends the press with it.
+    int codes = 0;
+    Handle(main_, [&](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_VSCROLL && ++codes == 1) DestroyWindow(h);
+        return std::nullopt;
+    });
+    RECT bar = VerticalBar();
+    session_.Click(bar.left + 8, bar.top + 5);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsWindow(main_));
+    EXPECT_EQ(codes, 1);
+    EXPECT_EQ(GetCapture(), 0);
+}
+
+TEST_F(LookTest, AnIconDraggedElsewhereKeepsItsPlace) {
+    ShowWindow(main_, SW_MINIMIZE);
+    session_.RunUntilIdle();
+    RECT icon = WindowRect(main_);
+    session_.Drag(icon.left + 10, icon.top + 10, icon.left + 210, icon.top - 300);
+    session_.RunUntilIdle();
+    RECT moved = WindowRect(main_);
+    EXPECT_EQ(moved.left, icon.left + 200);
+    EXPECT_EQ(moved.top, icon.top - 310);
+    EXPECT_TRUE(IsIconic(main_));
+    ShowWindow(main_, SW_RESTORE);
+    ShowWindow(main_, SW_MINIMIZE);
+    EXPECT_EQ(WindowRect(main_).left, moved.left);
+    EXPECT_EQ(WindowRect(main_).top, moved.top);
+}
+
 }  // namespace
 }  // namespace testing_user
