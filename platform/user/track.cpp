@@ -149,6 +149,18 @@ void TrackMoveSize(HWND window, WPARAM command, LPARAM lparam) {
         }
     };
 
+    // The pointer shows what the keys or the mouse will move.
+    auto show_cursor = [&] {
+        LRESULT hit = HTCAPTION;
+        if (edges.left) hit = edges.top ? HTTOPLEFT : edges.bottom ? HTBOTTOMLEFT : HTLEFT;
+        if (edges.right) hit = edges.top ? HTTOPRIGHT : edges.bottom ? HTBOTTOMRIGHT : HTRIGHT;
+        if (!edges.left && !edges.right && (edges.top || edges.bottom)) {
+            hit = edges.top ? HTTOP : HTBOTTOM;
+        }
+        SetCursor(hit == HTCAPTION && keyboard ? LoadCursor(0, IDC_SIZE) : CursorFor(hit));
+    };
+    show_cursor();
+
     Outline outline(limit, Metric(SM_CXFRAME));
     outline.Show(now);
     SetCapture(window);
@@ -208,6 +220,7 @@ void TrackMoveSize(HWND window, WPARAM command, LPARAM lparam) {
                     if (!move && dy && !edges.top && !edges.bottom) {
                         (dy < 0 ? edges.top : edges.bottom) = true;
                     }
+                    show_cursor();
                     pointer.x = std::clamp(pointer.x + dx, 0, s.screen_width - 1);
                     pointer.y = std::clamp(pointer.y + dy, 0, s.screen_height - 1);
                     s.cursor_pos = pointer;

@@ -267,6 +267,8 @@ TEST_F(LookTest, TheKeyboardMovesAndSizesAfterTheSystemCommand) {
     EXPECT_EQ(sized.left, moved.left);
     EXPECT_EQ(sized.right, moved.right + 16);
     EXPECT_EQ(sized.bottom, moved.bottom + 8);
+    // The pointer took the shape of the corner being moved.
+    EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_SIZENWSE));
 }
 
 TEST_F(LookTest, CaptionDoubleClicksAndButtons) {
