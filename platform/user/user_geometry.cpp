@@ -105,6 +105,26 @@ HWND ChildAt(HWND parent, POINT pt, LRESULT* hit) {
     return 0;
 }
 
+// The windows a window owns go with it when it becomes an icon and come back with it.
+void ShowOwnedWindows(HWND owner, bool show) {
+    constexpr WPARAM kParentClosing = 1, kParentOpening = 3;
+    for (HWND h : std::vector<HWND>(GetWindowObject(State().desktop)->children)) {
+        Window* o = GetWindowObject(h);
+        if (!o || o->owner != owner) continue;
+        if (!show && (o->style & WS_VISIBLE)) {
+            o->hidden_with_owner = true;
+            Send(h, WM_SHOWWINDOW, FALSE, kParentClosing);
+            SetWindowPos(h, 0, 0, 0, 0, 0,
+                         SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else if (show && o->hidden_with_owner) {
+            o->hidden_with_owner = false;
+            Send(h, WM_SHOWWINDOW, TRUE, kParentOpening);
+            SetWindowPos(h, 0, 0, 0, 0, 0,
+                         SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+}
+
 }  // namespace
 
 void RecalcClient(Window& w, bool send) {
@@ -287,6 +307,7 @@ BOOL ShowWindow(HWND window, int command) {
     Window* w = GetWindowObject(window);
     if (!w || window == s.desktop) return FALSE;
     bool was_visible = (w->style & WS_VISIBLE) != 0;
+    bool was_iconic = (w->style & WS_MINIMIZE) != 0;
     bool top = IsTopLevel(*w);
     UINT flags = SWP_NOSIZE | SWP_NOMOVE;
     RECT target = w->rect;
@@ -378,6 +399,11 @@ BOOL ShowWindow(HWND window, int command) {
     w = GetWindowObject(window);
     if (!w) return was_visible;
     if (top && command == SW_MINIMIZE) ActivateNext(window);
+    if (top && was_iconic != ((w->style & WS_MINIMIZE) != 0)) {
+        ShowOwnedWindows(window, !(w->style & WS_MINIMIZE));
+        w = GetWindowObject(window);
+        if (!w) return was_visible;
+    }
     if (w->need_size) SendSizeAndMove(window, true, true, true);
     return was_visible;
 }

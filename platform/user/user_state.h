@@ -63,9 +63,10 @@ struct Window {
     bool frame = false;          // the non-client area needs WM_NCPAINT
     bool need_size = true;       // WM_SIZE and WM_MOVE not yet sent
     bool destroying = false;
-    bool painting = false;       // between BeginPaint and EndPaint
-    bool quiet_caption = false;  // caption changes are not news (message boxes say them)
-    bool nc_active = false;      // the caption is drawn active (WM_NCACTIVATE's default)
+    bool painting = false;           // between BeginPaint and EndPaint
+    bool quiet_caption = false;      // caption changes are not news (message boxes say them)
+    bool hidden_with_owner = false;  // hidden because its owner became an icon
+    bool nc_active = false;          // the caption is drawn active (WM_NCACTIVATE's default)
     ScrollBarState hscroll;
     ScrollBarState vscroll;
 };

@@ -245,6 +245,13 @@ TEST_F(OrderTest, OwnedWindowsStayAboveTheirOwner) {
     EXPECT_EQ(GetTopWindow(0), logo);
     EXPECT_EQ(GetNextWindow(owner, GW_HWNDNEXT), other);
     EXPECT_TRUE(GetUpdateRect(logo, &u, FALSE));
+
+    // They go with their owner when it becomes an icon, and come back with it.
+    ShowWindow(owner, SW_MINIMIZE);
+    EXPECT_FALSE(IsWindowVisible(logo));
+    ShowWindow(owner, SW_RESTORE);
+    EXPECT_TRUE(IsWindowVisible(logo));
+    EXPECT_EQ(GetTopWindow(0), logo);
 }
 
 }  // namespace
