@@ -35,7 +35,11 @@ inline void StartDesktop() {
 // Sets up the world on the first call; returns the host path of the working folder.
 inline const std::string& WorkFolder() {
     static std::string path = [] {
-        char root[] = "/tmp/mirevo-world-XXXXXX";
+        // In memory where there is a tmpfs: a fuzz target rewrites its file every run.
+        struct stat shm;
+        bool in_memory = stat("/dev/shm", &shm) == 0 && S_ISDIR(shm.st_mode);
+        char root[64];
+        std::snprintf(root, sizeof root, "%s/mirevo-world-XXXXXX", in_memory ? "/dev/shm" : "/tmp");
         if (!mkdtemp(root)) abort();
         static std::string made = root;
         std::atexit([] {
