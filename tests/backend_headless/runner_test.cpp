@@ -103,6 +103,15 @@ TEST_F(RunnerTest, CloseEndsTheSessionAsWindowsDid) {
     EXPECT_NE(Read("trace.txt").find(" exit 7\n"), std::string::npos);
 }
 
+TEST_F(RunnerTest, AFixedSeedFixesTheRandomNumbers) {
+    // The first number after srand(1) is (1 * 214013 + 2531011) >> 16 = 41; after
+    // srand(2), (2 * 214013 + 2531011) >> 16 = 45, whatever the program seeds with.
+    Run("wait 1234\ntype r\n", "--seed 1");
+    EXPECT_NE(Read("trace.txt").find("text=\"41\""), std::string::npos) << Read("trace.txt");
+    Run("wait 4321\ntype r\n", "--seed 2");
+    EXPECT_NE(Read("trace.txt").find("text=\"45\""), std::string::npos) << Read("trace.txt");
+}
+
 TEST_F(RunnerTest, BadOptionsAreRefused) {
     EXPECT_EQ(Run("", "--screen 10x10"), 2);
     EXPECT_EQ(Run("", "--seed many"), 2);

@@ -41,6 +41,10 @@ LRESULT DemoProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             if (wparam == 'b') MessageBeep(MB_ICONEXCLAMATION);
             if (wparam == 'e') WinExec("NOTEPAD.EXE readme.txt", SW_SHOWNORMAL);
             if (wparam == 'q') PostQuitMessage(5);
+            if (wparam == 'r') {
+                crt::srand(static_cast<UINT>(GetTickCount()));
+                SetWindowText(h, std::to_string(crt::rand()).c_str());
+            }
             if (wparam == 'w') {
                 // Polls as a program waiting for another one does, never looking for WM_QUIT.
                 for (;;) {
