@@ -502,6 +502,12 @@ TEST_F(LookTest, AnIconDraggedElsewhereKeepsItsPlace) {
     ShowWindow(main_, SW_MINIMIZE);
     EXPECT_EQ(WindowRect(main_).left, moved.left);
     EXPECT_EQ(WindowRect(main_).top, moved.top);
+    // So does one the program moves.
+    MoveWindow(main_, 40, 50, 32, 32, TRUE);
+    ShowWindow(main_, SW_RESTORE);
+    ShowWindow(main_, SW_MINIMIZE);
+    EXPECT_EQ(WindowRect(main_).left, 40);
+    EXPECT_EQ(WindowRect(main_).top, 50);
 }
 
 }  // namespace
