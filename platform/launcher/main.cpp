@@ -6,28 +6,27 @@
 #include <vector>
 
 #include "platform/backends/headless/runner.h"
+#include "platform/backends/sdl/sdl.h"
 #if MIREVO_HAVE_PROGRAM
 #include "win/entry.h"
 #endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool headless = false;
     for (const std::string& a : args) {
         if (a == "--version") {
             std::puts("mirevo 8.00");
             return 0;
         }
         if (a == "--help") {
+            std::fputs(win::sdl::SdlUsage(), stdout);
             std::fputs(win::headless::HeadlessUsage(), stdout);
             return 0;
         }
-        if (a == "--headless") headless = true;
     }
 #if MIREVO_HAVE_PROGRAM
-    if (headless) return win::headless::RunHeadless(args, MirevoMain);
+    return win::sdl::RunProgram(args, MirevoMain);
 #endif
-    (void)headless;
     std::puts(
         "mirevo 8.00: the platform layer is being built; the viewer is not here yet.\n"
         "What works so far: DOS drives and paths, files, INI profiles, global memory,\n"

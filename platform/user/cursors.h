@@ -8,7 +8,7 @@
 
 namespace win::user {
 
-// The picture of IDC_ARROW or IDC_WAIT (by number); nothing for the others yet.
+// The picture of one of the system's cursors (by IDC_ number); nothing for another number.
 std::optional<gdi::IconPicture> StandardCursorPicture(std::uintptr_t id);
 
 }  // namespace win::user

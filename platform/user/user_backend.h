@@ -66,6 +66,33 @@ void InjectCharacter(unsigned cp932_code);
 // outcome (WM_QUERYENDSESSION, WM_ENDSESSION); true when all agreed. With destroy, the
 // windows are then destroyed, as closing the host window closes the program's windows.
 bool EndWindowsSession(bool destroy);
+// The mouse wheel, in notches (positive away from the user, or to the right). Windows
+// 3.1 had no wheel: each notch becomes kWheelLines scroll messages (SB_LINEUP or
+// SB_LINEDOWN, then SB_ENDSCROLL) for the nearest window at the pointer, or above it,
+// with that scroll bar (the window at the pointer when none has one).
+inline constexpr int kWheelLines = 3;
+void InjectWheel(int vertical_notches, int horizontal_notches);
+// A host that delivers typed text as characters (InjectCharacter) sets this: keys then
+// make WM_CHAR only for what gives no text (Enter, Esc, Backspace, Tab, Ctrl+letter),
+// so nothing is typed twice and the host's keyboard layout and input method decide.
+void SetHostTextInput(bool on);
+
+// The host's clipboard, for text: what the program sets as CF_TEXT reaches it, and text
+// the host holds appears as CF_TEXT when the clipboard is next opened or asked.
+class HostClipboard {
+  public:
+    virtual ~HostClipboard() = default;
+    // UTF-8, lines ending in "\n".
+    virtual void SetText(const std::string& utf8) = 0;
+    // The host's text, if it holds any.
+    virtual std::optional<std::string> Text() = 0;
+};
+// The host clipboard in force (not owned); null for none.
+void SetHostClipboard(HostClipboard* host);
+
+// The cursor to show now: SetCursor's, 0 when hidden by SetCursor(0) or ShowCursor.
+// Its picture is CursorPicture's (user_objects.h).
+HCURSOR ShownCursor();
 
 // Ends every message loop: GetMessage returns FALSE (WM_QUIT) from now on.
 void EndSession();

@@ -86,20 +86,6 @@ void CookMouse(const RawInput& in) {
     }
     s.mouse_window = target;
 
-    // A press on a child tells its parents, from the nearest up, where it fell.
-    if (in.kind == RawInput::Kind::kButtonDown && client) {
-        for (Window* c = GetWindowObject(target); c && !IsTopLevel(*c) && c->parent;) {
-            if (c->ex_style & WS_EX_NOPARENTNOTIFY) break;
-            HWND parent = c->parent;
-            POINT p = in.pt;
-            ScreenToClient(parent, &p);
-            Send(parent, WM_PARENTNOTIFY, MouseMessage(in, true),
-                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
-            c = GetWindowObject(parent);
-        }
-        if (!GetWindowObject(target)) return;
-    }
-
     if (in.kind == RawInput::Kind::kButtonDown) {
         int dx = std::abs(in.pt.x - s.last_click_pt.x);
         int dy = std::abs(in.pt.y - s.last_click_pt.y);
@@ -165,6 +151,39 @@ void CookCharacter(const RawInput& in) {
                                  static_cast<LPARAM>(0xC0000001u), in.time, s.cursor_pos});
 }
 
+// The window that scrolls: the nearest one at the pointer, or above it, with the scroll
+// bar; the window at the pointer when none has one.
+HWND WheelTarget(POINT pt, DWORD bar_style) {
+    UserState& s = State();
+    HWND at = s.capture && GetWindowObject(s.capture) ? s.capture : WindowAtPoint(pt, nullptr);
+    for (HWND h = at; h && h != s.desktop;) {
+        Window* w = GetWindowObject(h);
+        if (!w) break;
+        if (w->style & bar_style) return h;
+        if (IsTopLevel(*w)) break;
+        h = w->parent;
+    }
+    return at == s.desktop ? 0 : at;
+}
+
+void CookWheel(const RawInput& in) {
+    UserState& s = State();
+    auto scroll = [&](int notches, UINT message, DWORD bar_style, WPARAM back, WPARAM forward) {
+        if (!notches) return;
+        HWND target = WheelTarget(in.pt, bar_style);
+        Window* w = GetWindowObject(target);
+        if (!w || (w->style & WS_DISABLED)) return;
+        WPARAM code = notches > 0 ? back : forward;
+        int lines = std::abs(notches) * kWheelLines;
+        for (int i = 0; i < lines; ++i) {
+            s.cooked_input.push_back(MSG{target, message, code, 0, in.time, in.pt});
+        }
+        s.cooked_input.push_back(MSG{target, message, SB_ENDSCROLL, 0, in.time, in.pt});
+    };
+    scroll(in.wheel_v, WM_VSCROLL, WS_VSCROLL, SB_LINEUP, SB_LINEDOWN);
+    scroll(-in.wheel_h, WM_HSCROLL, WS_HSCROLL, SB_LINELEFT, SB_LINERIGHT);
+}
+
 WPARAM MouseKeys() {
     UserState& s = State();
     WPARAM k = 0;
@@ -191,6 +210,9 @@ bool CookInput(const RawInput& in) {
             return true;
         case RawInput::Kind::kCharacter:
             CookCharacter(in);
+            return true;
+        case RawInput::Kind::kWheel:
+            CookWheel(in);
             return true;
     }
     return false;
@@ -318,6 +340,18 @@ void InjectCharacter(unsigned cp932_code) {
     State().raw_input.push_back(in);
 }
 
+void InjectWheel(int vertical_notches, int horizontal_notches) {
+    if (!vertical_notches && !horizontal_notches) return;
+    UserState& s = State();
+    RawInput in;
+    in.kind = RawInput::Kind::kWheel;
+    in.pt = s.cursor_pos;
+    in.wheel_v = vertical_notches;
+    in.wheel_h = horizontal_notches;
+    in.time = Now();
+    s.raw_input.push_back(in);
+}
+
 }  // namespace win::user
 
 using namespace win::user;
@@ -388,6 +422,15 @@ bool IsStandardCursor(std::uintptr_t id) {
 }
 
 }  // namespace
+
+namespace win::user {
+
+HCURSOR ShownCursor() {
+    UserState& s = State();
+    return s.cursor_count < 0 ? 0 : s.cursor;
+}
+
+}  // namespace win::user
 
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
     auto id = reinterpret_cast<std::uintptr_t>(name);

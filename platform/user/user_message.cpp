@@ -406,6 +406,11 @@ BOOL WaitMessage() {
 
 namespace {
 
+bool& HostTextInput() {
+    static bool on = false;
+    return on;
+}
+
 // The character of a key, as the keyboard of the time gave it; 0 for none.
 unsigned CharacterOf(int vk, bool shift, bool ctrl, bool caps) {
     if (vk >= 'A' && vk <= 'Z') {
@@ -447,6 +452,14 @@ unsigned CharacterOf(int vk, bool shift, bool ctrl, bool caps) {
 
 }  // namespace
 
+namespace win::user {
+
+void SetHostTextInput(bool on) {
+    HostTextInput() = on;
+}
+
+}  // namespace win::user
+
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg) return FALSE;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return FALSE;
@@ -465,6 +478,8 @@ BOOL TranslateMessage(const MSG* msg) {
     bool ctrl = (s.key_state[VK_CONTROL] & 0x80) != 0;
     bool caps = (s.key_state[VK_CAPITAL] & 0x01) != 0;
     unsigned c = CharacterOf(msg->wParam, shift, ctrl, caps);
+    // The host's text input gives the printable characters itself.
+    if (HostTextInput() && c >= 0x20 && c != 0x7F) c = 0;
     if (!c) return FALSE;
     Post(msg->hwnd, char_message, static_cast<WPARAM>(c), msg->lParam);
     return TRUE;

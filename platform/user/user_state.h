@@ -87,12 +87,14 @@ struct PostedMessage {
 
 // Input as it came from the device, turned into messages when the queue reaches it.
 struct RawInput {
-    enum class Kind { kMouseMove, kButtonDown, kButtonUp, kKeyDown, kKeyUp, kCharacter };
+    enum class Kind { kMouseMove, kButtonDown, kButtonUp, kKeyDown, kKeyUp, kCharacter, kWheel };
     Kind kind = Kind::kMouseMove;
     int button = 0;  // 0 left, 1 right, 2 middle
     POINT pt{};
     int vk = 0;
     unsigned character = 0;  // code page 932 code of kCharacter
+    int wheel_v = 0;         // notches of kWheel, away from the user
+    int wheel_h = 0;         // notches of kWheel, to the right
     WPARAM mouse_keys = 0;   // MK_ flags after this input
     bool alt = false;        // Alt held (keys)
     bool ctrl = false;       // Ctrl held (keys)

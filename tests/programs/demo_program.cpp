@@ -1,11 +1,11 @@
-// A small window program of the tests' own, run by the headless runner as the real
+// A small window program of the tests' own, run headless or in a window as the real
 // program is: a window with a one-second timer, a message box on a click, a beep and a
 // program start on keys, a caption for dropped files, and an exit code of its own.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "platform/backends/headless/runner.h"
+#include "platform/backends/sdl/sdl.h"
 #include "win/windows.h"
 
 namespace {
@@ -102,5 +102,5 @@ int DemoMain(HINSTANCE instance, HINSTANCE, LPCSTR command_line, int show) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return win::headless::RunHeadless(std::vector<std::string>(argv + 1, argv + argc), DemoMain);
+    return win::sdl::RunProgram(std::vector<std::string>(argv + 1, argv + argc), DemoMain);
 }

@@ -20,6 +20,32 @@
 
 namespace win::headless {
 
+bool ParseScreenSize(const std::string& s, int* w, int* h) {
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) {
+        return false;
+    }
+    if (a < 160 || b < 120 || a > 8192 || b > 8192) return false;
+    *w = a;
+    *h = b;
+    return true;
+}
+
+std::string ProgramCommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i) line += ' ';
+        if (i == 0 && !args[0].empty() && args[0][0] != '/') {
+            auto dos = dos::HostToDosPath(args[0]);
+            line += dos ? *dos : cp932::FromUtf8(args[0]);
+        } else {
+            line += cp932::FromUtf8(args[i]);
+        }
+    }
+    return line;
+}
+
 namespace {
 
 struct Options {
@@ -32,18 +58,6 @@ struct Options {
     std::string screenshot_file;
     std::vector<std::string> program_args;
 };
-
-bool ParseSize(const std::string& s, int* w, int* h) {
-    int a = 0, b = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(s.c_str(), "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) {
-        return false;
-    }
-    if (a < 160 || b < 120 || a > 8192 || b > 8192) return false;
-    *w = a;
-    *h = b;
-    return true;
-}
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
     std::size_t i = 0;
@@ -62,7 +76,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         if (a == "--headless") continue;
         if (a == "--screen") {
             if (!value(a, &v)) return false;
-            if (!ParseSize(v, &o->width, &o->height)) {
+            if (!ParseScreenSize(v, &o->width, &o->height)) {
                 *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
                 return false;
             }
@@ -98,21 +112,6 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
         }
     }
     return true;
-}
-
-// The program's command line: the file as a DOS path, then its switches.
-std::string CommandLine(const std::vector<std::string>& args) {
-    std::string line;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (i) line += ' ';
-        if (i == 0 && !args[0].empty() && args[0][0] != '/') {
-            auto dos = dos::HostToDosPath(args[0]);
-            line += dos ? *dos : cp932::FromUtf8(args[0]);
-        } else {
-            line += cp932::FromUtf8(args[i]);
-        }
-    }
-    return line;
 }
 
 // Plays the events one step at a time, each when the program waits for input.
@@ -352,7 +351,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
             std::fflush(stdout);
             std::_Exit(player.failed() ? 1 : 0);
         });
-        std::string command_line = CommandLine(options.program_args);
+        std::string command_line = ProgramCommandLine(options.program_args);
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
         stopped = player.stopped();
         failed = player.failed();

@@ -17,6 +17,12 @@ using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPCSTR comm
 // event (an answer with no box up, a screenshot that cannot be written).
 int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry);
 
+// "WIDTHxHEIGHT" of --screen, 160x120 to 8192x8192; false when malformed.
+bool ParseScreenSize(const std::string& text, int* width, int* height);
+// The program's command line from the arguments after the options: the file as a DOS
+// path, then its switches, in code page 932.
+std::string ProgramCommandLine(const std::vector<std::string>& args);
+
 // The usage text of the options.
 const char* HeadlessUsage();
 

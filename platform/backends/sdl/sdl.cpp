@@ -1,0 +1,592 @@
+#include "platform/backends/sdl/sdl.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/backends/sdl/sdl_keys.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
+#include "platform/shell/drop.h"
+#include "platform/user/user_objects.h"
+#include "platform/user/user_state.h"
+
+namespace win::sdl {
+
+namespace {
+
+constexpr const char* kDefaultTitle = "Mirevista";
+// How long the title says where a screenshot went.
+constexpr std::uint32_t kStatusMs = 4000;
+
+// Decodes one UTF-8 code point at s[i] and moves i past it; U+FFFD for a bad sequence.
+char32_t NextCodePoint(const std::string& s, std::size_t& i) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+bool MakeFolders(const std::string& path) {
+    for (std::size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(0, i);
+            struct stat st;
+            if (stat(part.c_str(), &st) != 0 && mkdir(part.c_str(), 0755) != 0) return false;
+        }
+    }
+    return true;
+}
+
+// XDG_PICTURES_DIR="$HOME/Pictures" as user-dirs.dirs writes it.
+std::optional<std::string> FromUserDirs(const std::string& home) {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::string file =
+        (config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
+    std::ifstream in(file);
+    std::string line;
+    const std::string key = "XDG_PICTURES_DIR=";
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        std::string v = line.substr(key.size());
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        if (v.compare(0, 5, "$HOME") == 0) v = home + v.substr(5);
+        if (!v.empty() && v[0] == '/') return v;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string PicturesFolder() {
+    const char* home_env = std::getenv("HOME");
+    std::string home = home_env ? home_env : "";
+    std::string dir;
+    if (const char* p = std::getenv("XDG_PICTURES_DIR"); p && *p == '/') {
+        dir = p;
+    } else if (auto from_file = FromUserDirs(home)) {
+        dir = *from_file;
+    } else if (!home.empty()) {
+        dir = home + "/Pictures";
+    }
+    if (dir.empty() || !MakeFolders(dir)) return {};
+    return dir;
+}
+
+struct Session::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int texture_w = 0;
+    int texture_h = 0;
+    bool dirty = true;  // the window needs drawing again
+    std::string title;
+    std::optional<std::uint32_t> status_until;  // the title shows status_ until then
+    std::string status;
+    HCURSOR cursor = 0xFFFF;  // what the host shows; 0xFFFF before the first
+    int cursor_scale = 0;
+    std::map<std::pair<HCURSOR, int>, SDL_Cursor*> cursors;  // by handle and scale
+    std::set<SDL_Scancode> swallowed;  // keys whose press the back end kept for itself
+    std::vector<std::string> drops;    // host paths of a drop still arriving
+    SDL_AudioDeviceID audio = 0;
+    bool audio_failed = false;
+
+    ~Impl() {
+        for (auto& [h, c] : cursors) SDL_FreeCursor(c);
+        if (audio) SDL_CloseAudioDevice(audio);
+        if (texture) SDL_DestroyTexture(texture);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+Session::Session() : impl_(std::make_unique<Impl>()) {}
+
+std::unique_ptr<Session> Session::Open(const Options& options, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Session> {
+        if (error) *error = why;
+        return nullptr;
+    };
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    // Without a display server SDL would try the console's own drivers.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!(driver && *driver) && !(x11 && *x11) && !(wayland && *wayland)) {
+        return fail("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+    int w = std::max(options.screen_width, 1), h = std::max(options.screen_height, 1);
+
+    std::unique_ptr<Session> s(new Session());
+    Impl& m = *s->impl_;
+    SDL_Rect usable{0, 0, w, h};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    // Room for the host's window frame and title bar.
+    constexpr int kFrameRoom = 48;
+    s->max_scale_ = std::max(1, std::min(usable.w / w, (usable.h - kFrameRoom) / h));
+    s->scale_ = options.scale > 0 ? std::min(options.scale, 16) : s->max_scale_;
+    s->max_scale_ = std::max(s->max_scale_, s->scale_);
+
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m.window = SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                w * s->scale_, h * s->scale_, flags);
+    if (!m.window) return fail(SDL_GetError());
+    m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+    if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!m.renderer) return fail(SDL_GetError());
+    // Mouse positions come back in screen pixels, and full screen keeps whole pixels.
+    SDL_RenderSetLogicalSize(m.renderer, w, h);
+    SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);
+    SDL_SetWindowMinimumSize(m.window, w, h);
+    m.title = kDefaultTitle;
+
+    SetClock(&s->clock_);
+    gdi::Reset(w, h);
+    user::ResetUser(w, h);
+    user::SetEventSource(s.get());
+    user::AddObserver(s.get());
+    user::SetHostClipboard(s.get());
+    user::SetHostTextInput(true);
+    SDL_StartTextInput();
+    return s;
+}
+
+Session::~Session() {
+    user::SetHostTextInput(false);
+    user::SetHostClipboard(nullptr);
+    user::RemoveObserver(this);
+    user::SetEventSource(nullptr);
+    user::ResetUser();
+    gdi::Reset();
+    SetClock(nullptr);
+    SDL_StopTextInput();
+    impl_.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
+    SDL_Quit();
+}
+
+void Session::SetScale(int scale) {
+    Impl& m = *impl_;
+    scale_ = std::clamp(scale, 1, max_scale_);
+    if (Fullscreen()) return;
+    SDL_SetWindowSize(m.window, m.texture_w * scale_, m.texture_h * scale_);
+    m.dirty = true;
+}
+
+bool Session::Fullscreen() const {
+    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Session::SetFullscreen(bool on) {
+    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on) SetScale(scale_);
+    impl_->dirty = true;
+}
+
+std::string Session::Title() const {
+    const char* t = SDL_GetWindowTitle(impl_->window);
+    return t ? t : "";
+}
+
+unsigned long Session::NativeWindowId() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+    return 0;
+}
+
+void Session::Present() {
+    Impl& m = *impl_;
+    gdi::Surface& screen = gdi::Screen();
+    if (!m.texture || m.texture_w != screen.width() || m.texture_h != screen.height()) {
+        if (m.texture) SDL_DestroyTexture(m.texture);
+        m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_BGR24,
+                                      SDL_TEXTUREACCESS_STREAMING, screen.width(), screen.height());
+        m.texture_w = screen.width();
+        m.texture_h = screen.height();
+        SDL_RenderSetLogicalSize(m.renderer, m.texture_w, m.texture_h);
+        gdi::TakeScreenChanges();
+        if (m.texture && screen.data()) {
+            SDL_UpdateTexture(m.texture, nullptr, screen.data(), static_cast<int>(screen.stride()));
+        }
+        m.dirty = true;
+    } else {
+        for (RECT r : gdi::TakeScreenChanges()) {
+            r.left = std::max(0, r.left);
+            r.top = std::max(0, r.top);
+            r.right = std::min(m.texture_w, r.right);
+            r.bottom = std::min(m.texture_h, r.bottom);
+            if (r.right <= r.left || r.bottom <= r.top) continue;
+            SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+            SDL_UpdateTexture(m.texture, &rect, screen.Row(r.top) + r.left * 3,
+                              static_cast<int>(screen.stride()));
+            m.dirty = true;
+        }
+    }
+    UpdateTitle();
+    UpdateCursor();
+    if (!m.dirty || !m.texture) return;
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+    SDL_RenderPresent(m.renderer);
+    m.dirty = false;
+}
+
+bool Session::ReadWindow(gdi::Surface* out) {
+    Impl& m = *impl_;
+    Present();
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(m.renderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m.renderer);
+    SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+    // Read the whole output, not the logical area only.
+    SDL_RenderSetLogicalSize(m.renderer, 0, 0);
+    SDL_RenderSetScale(m.renderer, 1.0f, 1.0f);
+    if (!out->ResizeForOverwrite(w, h)) return false;
+    int r = SDL_RenderReadPixels(m.renderer, nullptr, SDL_PIXELFORMAT_BGR24, out->data(),
+                                 static_cast<int>(out->stride()));
+    SDL_RenderSetLogicalSize(m.renderer, m.texture_w, m.texture_h);
+    SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);
+    m.dirty = true;
+    Present();
+    return r == 0;
+}
+
+std::string Session::SaveScreenshot() {
+    std::string dir = PicturesFolder();
+    if (dir.empty()) return {};
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    std::string base = dir + "/mirevo-" + stamp;
+    std::string path = base + ".png";
+    struct stat st;
+    for (int n = 2; stat(path.c_str(), &st) == 0 && n < 1000; ++n) {
+        path = base + "-" + std::to_string(n) + ".png";
+    }
+    if (!gdi::WritePng(path, gdi::Screen())) return {};
+    return path;
+}
+
+void Session::UpdateTitle() {
+    Impl& m = *impl_;
+    std::string title = kDefaultTitle;
+    user::UserState& s = user::State();
+    HWND shown = s.active;
+    if (!shown) {
+        // No active window: the topmost visible top-level window names the program.
+        for (HWND top : user::GetWindowObject(s.desktop)->children) {
+            if (IsWindowVisible(top)) {
+                shown = top;
+                break;
+            }
+        }
+    }
+    if (user::Window* w = user::GetWindowObject(shown); w && !w->text.empty()) {
+        title = cp932::ToUtf8(w->text);
+    }
+    if (m.status_until) {
+        if (static_cast<std::int32_t>(clock_.NowMs() - *m.status_until) < 0) {
+            title = m.status;
+        } else {
+            m.status_until.reset();
+        }
+    }
+    if (title != m.title) {
+        m.title = title;
+        SDL_SetWindowTitle(m.window, title.c_str());
+    }
+}
+
+void Session::UpdateCursor() {
+    Impl& m = *impl_;
+    HCURSOR c = user::ShownCursor();
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(m.renderer, &sx, &sy);
+    int k = std::max(1, static_cast<int>(sx));
+    if (c == m.cursor && k == m.cursor_scale) return;
+    m.cursor = c;
+    m.cursor_scale = k;
+    if (!c) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    auto it = m.cursors.find({c, k});
+    if (it == m.cursors.end()) {
+        // A cursor without a picture of its own shows as the arrow.
+        const gdi::IconPicture* picture = user::CursorPicture(c);
+        if (!picture) picture = user::CursorPicture(LoadCursor(0, IDC_ARROW));
+        if (!picture || picture->width <= 0) return;
+        const gdi::IconPicture& p = *picture;
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, p.width * k, p.height * k, 32,
+                                                              SDL_PIXELFORMAT_RGBA32);
+        if (!surface) return;
+        auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+        for (int y = 0; y < p.height * k; ++y) {
+            for (int x = 0; x < p.width * k; ++x) {
+                std::size_t i = static_cast<std::size_t>((y / k) * p.width + x / k);
+                COLORREF colour = p.colour[i];
+                // A pixel that inverts the screen shows black: the host cannot invert.
+                bool keep = p.mask[i] != 0;
+                std::uint8_t* o = pixels + y * surface->pitch + x * 4;
+                o[0] = keep ? 0 : GetRValue(colour);
+                o[1] = keep ? 0 : GetGValue(colour);
+                o[2] = keep ? 0 : GetBValue(colour);
+                o[3] = keep && colour == 0 ? 0 : 255;
+            }
+        }
+        SDL_Cursor* cursor =
+            SDL_CreateColorCursor(surface, p.hot_spot.x * k + k / 2, p.hot_spot.y * k + k / 2);
+        SDL_FreeSurface(surface);
+        if (!cursor) return;
+        it = m.cursors.emplace(std::make_pair(c, k), cursor).first;
+    }
+    SDL_SetCursor(it->second);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+namespace {
+
+// A point of the host window in screen pixels (the renderer's scale and letterbox).
+POINT ToScreen(SDL_Renderer* renderer, int wx, int wy) {
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer, &sx, &sy);
+    SDL_Rect view{0, 0, 0, 0};
+    SDL_RenderGetViewport(renderer, &view);
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    // Window coordinates may differ from output pixels on high-density displays.
+    float dx = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+    float dy = wh > 0 ? static_cast<float>(oh) / static_cast<float>(wh) : 1.0f;
+    float x = static_cast<float>(wx) * dx / (sx > 0 ? sx : 1) - static_cast<float>(view.x);
+    float y = static_cast<float>(wy) * dy / (sy > 0 ? sy : 1) - static_cast<float>(view.y);
+    return POINT{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))};
+}
+
+}  // namespace
+
+void Session::Wait(int timeout_ms) {
+    Impl& m = *impl_;
+    if (m.status_until) {
+        int left = static_cast<std::int32_t>(*m.status_until - clock_.NowMs());
+        timeout_ms = timeout_ms < 0 ? std::max(left, 0) : std::min(timeout_ms, std::max(left, 0));
+    }
+    SDL_Event e;
+    int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+    if (!got) return;
+    do {
+        switch (e.type) {
+            case SDL_QUIT:
+                if (user::EndWindowsSession(true)) user::EndSession();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    if (user::EndWindowsSession(true)) user::EndSession();
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    m.dirty = true;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                user::InjectMouseMove(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                             : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                             : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                                    : -1;
+                if (button < 0) break;
+                user::InjectMouseMove(e.button.x, e.button.y);
+                user::InjectButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int v = e.wheel.y, h = e.wheel.x;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) v = -v, h = -h;
+                // Shift turns the wheel sideways, as desktop programs do.
+                if (SDL_GetModState() & KMOD_SHIFT) h = -v, v = 0;
+                user::InjectWheel(v, h);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                bool down = e.type == SDL_KEYDOWN;
+                SDL_Scancode sc = e.key.keysym.scancode;
+                if (!down && m.swallowed.erase(sc)) break;
+                if (down) {
+                    HostKey key = HostKeyOf(e.key.keysym.sym, e.key.keysym.mod);
+                    if (key != HostKey::kNone) {
+                        m.swallowed.insert(sc);
+                        if (e.key.repeat) break;
+                        if (key == HostKey::kFullscreen) SetFullscreen(!Fullscreen());
+                        if (key == HostKey::kScaleUp) SetScale(scale_ + 1);
+                        if (key == HostKey::kScaleDown) SetScale(scale_ - 1);
+                        if (key == HostKey::kScreenshot) {
+                            std::string path = SaveScreenshot();
+                            m.status = path.empty() ? "Screenshot could not be written"
+                                                    : "Screenshot saved: " + path;
+                            std::fprintf(stderr, "mirevo: %s\n", m.status.c_str());
+                            m.status_until = clock_.NowMs() + kStatusMs;
+                        }
+                        break;
+                    }
+                }
+                if (int vk = VirtualKeyOf(e.key.keysym.sym, sc)) user::InjectKey(vk, down);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                // Ctrl and Alt chords are keys, not text.
+                if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+                std::string text = e.text.text;
+                for (std::size_t i = 0; i < text.size();) {
+                    if (unsigned code = cp932::FromUnicode(NextCodePoint(text, i))) {
+                        user::InjectCharacter(code);
+                    }
+                }
+                break;
+            }
+            case SDL_DROPBEGIN:
+                m.drops.clear();
+                break;
+            case SDL_DROPFILE:
+                if (e.drop.file) {
+                    m.drops.push_back(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
+            case SDL_DROPCOMPLETE:
+                DropHostFiles(m.drops);
+                m.drops.clear();
+                break;
+            default:
+                break;
+        }
+    } while (SDL_PollEvent(&e));
+}
+
+bool Session::DropHostFiles(const std::vector<std::string>& host_paths) {
+    Impl& m = *impl_;
+    std::vector<std::string> paths;
+    for (const std::string& host : host_paths) {
+        if (auto dos = dos::HostToDosPath(host)) paths.push_back(*dos);
+    }
+    // The drag held the pointer, so the window has not heard where it is.
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(m.window, &wx, &wy);
+    POINT p = ToScreen(m.renderer, gx - wx, gy - wy);
+    user::InjectMouseMove(p.x, p.y);
+    return !paths.empty() && shell::DropFiles(paths, user::State().cursor_pos);
+}
+
+bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
+    Present();
+    int timeout = -1;
+    if (!block) {
+        timeout = 0;
+    } else if (next_timer) {
+        std::uint64_t now = clock_.NowMs();
+        timeout = *next_timer > now
+                      ? static_cast<int>(std::min<std::uint64_t>(*next_timer - now, INT_MAX))
+                      : 0;
+    }
+    Wait(timeout);
+    return true;
+}
+
+bool Session::RunFor(std::uint32_t ms) {
+    std::uint32_t start = clock_.NowMs();
+    for (;;) {
+        MSG msg;
+        while (user::RetrieveNow(&msg)) {
+            if (msg.message == WM_QUIT) return false;
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        if (user::SessionOver()) return false;
+        std::uint32_t elapsed = clock_.NowMs() - start;
+        if (elapsed >= ms) return true;
+        Present();
+        int timeout = static_cast<int>(ms - elapsed);
+        if (auto due = user::NextTimerDue()) {
+            std::uint64_t now = clock_.NowMs();
+            timeout = std::min<int>(timeout, *due > now ? static_cast<int>(*due - now) : 0);
+        }
+        Wait(timeout);
+    }
+}
+
+void Session::Beep(UINT type) {
+    (void)type;
+    Impl& m = *impl_;
+    if (m.audio_failed) return;
+    constexpr int kRate = 22050;
+    if (!m.audio) {
+        SDL_AudioSpec want{}, got{};
+        want.freq = kRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+            !(m.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0))) {
+            m.audio_failed = true;
+            return;
+        }
+        SDL_PauseAudioDevice(m.audio, 0);
+    }
+    // A short square tone, its ends softened so that it does not click.
+    constexpr int kHz = 880, kMs = 120, kCount = kRate * kMs / 1000, kFade = kRate / 200;
+    std::vector<std::int16_t> samples(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        int amplitude = 6000 * std::min({i, kCount - 1 - i, kFade}) / kFade;
+        samples[i] = static_cast<std::int16_t>((i * 2 * kHz / kRate) % 2 ? amplitude : -amplitude);
+    }
+    SDL_QueueAudio(m.audio, samples.data(), static_cast<Uint32>(samples.size() * 2));
+}
+
+void Session::SetText(const std::string& utf8) {
+    SDL_SetClipboardText(utf8.c_str());
+}
+
+std::optional<std::string> Session::Text() {
+    if (!SDL_HasClipboardText()) return std::nullopt;
+    char* t = SDL_GetClipboardText();
+    if (!t) return std::nullopt;
+    std::string text = t;
+    SDL_free(t);
+    return text;
+}
+
+}  // namespace win::sdl

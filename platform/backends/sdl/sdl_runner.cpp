@@ -1,0 +1,142 @@
+// mirevo on the user's desktop: the options of a windowed run, then the program.
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/backends/headless/trace.h"
+#include "platform/backends/sdl/sdl.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/tasks.h"
+#include "win/windows.h"
+
+namespace win::sdl {
+
+namespace {
+
+struct RunOptions {
+    Options window;
+    std::vector<dos::MountSpec> mounts;
+    std::string trace_file;
+    std::vector<std::string> program_args;
+};
+
+bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--screen") {
+            if (!value(&v)) return false;
+            if (!headless::ParseScreenSize(v, &o->window.screen_width, &o->window.screen_height)) {
+                *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
+                return false;
+            }
+        } else if (a == "--scale") {
+            if (!value(&v)) return false;
+            char* end = nullptr;
+            long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 1 || n > 16) {
+                *error = "--scale takes a whole number from 1 to 16, not \"" + v + "\"";
+                return false;
+            }
+            o->window.scale = static_cast<int>(n);
+        } else if (a == "--fullscreen") {
+            o->window.fullscreen = true;
+        } else if (a == "--mount") {
+            if (!value(&v)) return false;
+            auto spec = dos::ParseMount(v);
+            if (!spec) {
+                *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
+                return false;
+            }
+            o->mounts.push_back(*spec);
+        } else if (a == "--trace") {
+            if (!value(&o->trace_file)) return false;
+        } else if (a.rfind("--", 0) == 0) {
+            *error = "unknown option " + a;
+            return false;
+        } else {
+            o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+const char* SdlUsage() {
+    return "mirevo [--screen WxH] [--scale N] [--fullscreen] [--mount X:=DIR[:ro]]\n"
+           "       [--trace FILE] [file [/show-min] [/show-hide]]\n";
+}
+
+int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
+    RunOptions options;
+    std::string error;
+    if (!Parse(args, &options, &error)) {
+        std::fprintf(stderr, "mirevo: %s\n%s", error.c_str(), SdlUsage());
+        return 2;
+    }
+    for (const dos::MountSpec& m : options.mounts) {
+        if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
+            std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            return 2;
+        }
+    }
+    std::FILE* trace_out = nullptr;
+    if (!options.trace_file.empty() && !(trace_out = std::fopen(options.trace_file.c_str(), "w"))) {
+        std::fprintf(stderr, "mirevo: cannot write the trace %s\n", options.trace_file.c_str());
+        return 2;
+    }
+    int code = 1;
+    {
+        std::unique_ptr<Session> session = Session::Open(options.window, &error);
+        if (!session) {
+            std::fprintf(stderr,
+                         "mirevo: no display to open a window on (%s); run with --headless "
+                         "to do without one\n",
+                         error.c_str());
+        } else {
+            headless::Trace trace(trace_out, session->SessionClock());
+            if (trace_out) std::setvbuf(trace_out, nullptr, _IOLBF, 0);
+            int exec_observer = tasks::AddExecObserver([](std::string_view cmd, UINT show, UINT r) {
+                user::NotifyProgramStarted(cmd, show, r);
+            });
+            // A program that never takes WM_QUIT is ended here, its trace complete.
+            user::SetAbandonHandler([&] {
+                if (trace_out) std::fflush(trace_out);
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+            std::string command_line = headless::ProgramCommandLine(options.program_args);
+            code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
+            trace.Line("exit " + std::to_string(code));
+            user::SetAbandonHandler(nullptr);
+            tasks::RemoveExecObserver(exec_observer);
+        }
+    }
+    if (trace_out) std::fclose(trace_out);
+    return code;
+}
+
+int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry) {
+    static const char* const kWithValue[] = {"--screen", "--scale",      "--seed", "--mount",
+                                             "--events", "--screenshot", "--trace"};
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") return headless::RunHeadless(args, entry);
+        if (a.rfind("--", 0) != 0) break;  // the program's own arguments begin
+        for (const char* w : kWithValue) {
+            if (a == w) ++i;
+        }
+    }
+    return RunSdl(args, entry);
+}
+
+}  // namespace win::sdl

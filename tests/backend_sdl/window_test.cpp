@@ -1,0 +1,408 @@
+// The SDL back end end to end: a small window program of the tests' own in a real
+// window under Xvfb, driven by X events from xdotool, its trace checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/backends/sdl/sdl.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
+#include "win/shell.h"
+#include "win/windows.h"
+
+extern char** environ;
+
+namespace {
+
+// What a person would have seen the program do, a line each.
+std::vector<std::string> g_trace;
+std::string g_typed;  // code page 932
+
+void Trace(const std::string& line) {
+    g_trace.push_back(line);
+}
+
+LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto xy = [&] {
+        return std::to_string(static_cast<std::int16_t>(LOWORD(lparam))) + " " +
+               std::to_string(static_cast<std::int16_t>(HIWORD(lparam)));
+    };
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            Trace("down " + xy());
+            return 0;
+        case WM_LBUTTONDBLCLK:
+            Trace("dblclk " + xy());
+            return 0;
+        case WM_RBUTTONUP:
+            Trace("rup " + xy());
+            return 0;
+        case WM_VSCROLL:
+            Trace("vscroll " + std::to_string(wparam));
+            return 0;
+        case WM_CHAR:
+            if (wparam == '\b') {
+                // Back over one character, which may be two bytes.
+                const char* start = g_typed.c_str();
+                g_typed.resize(AnsiPrev(start, start + g_typed.size()) - start);
+            } else {
+                g_typed += static_cast<char>(wparam);
+            }
+            InvalidateRect(h, nullptr, TRUE);
+            return 0;
+        case WM_KEYDOWN:
+            if (wparam == VK_F2) {
+                // "入力: " and what was typed, as the caption.
+                SetWindowText(h, ("\x93\xFC\x97\xCD: " + g_typed).c_str());
+                MessageBeep(0);
+                Trace("caption " + win::cp932::ToUtf8(g_typed));
+            }
+            return 0;
+        case WM_DROPFILES: {
+            HDROP drop = static_cast<HDROP>(wparam);
+            char name[145];
+            UINT n = DragQueryFile(drop, 0xFFFF, nullptr, 0);
+            DragQueryFile(drop, 0, name, sizeof name);
+            DragFinish(drop);
+            Trace("drop " + std::to_string(n) + " " + name);
+            return 0;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            RECT r;
+            GetClientRect(h, &r);
+            HBRUSH brush = CreateSolidBrush(RGB(0, 128, 128));
+            RECT band{r.left, r.top, r.right, r.top + 24};
+            FillRect(dc, &band, brush);
+            DeleteObject(brush);
+            const char* text = "Mirevista on SDL";
+            TextOut(dc, 8, 40, text, static_cast<int>(std::strlen(text)));
+            TextOut(dc, 8, 64, g_typed.c_str(), static_cast<int>(g_typed.size()));
+            EndPaint(h, &ps);
+            return 0;
+        }
+        case WM_DESTROY:
+            Trace("destroy");
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProc(h, message, wparam, lparam);
+    }
+}
+
+// Runs a program with the given arguments; its exit status, or -1 when it cannot start.
+pid_t Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// Ends a child that a failed check left running.
+struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+class Xvfb {
+  public:
+    // Starts a server on a free display; Display() is empty when it could not start.
+    Xvfb() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args{"Xvfb", "-displayfd",   fd,          "-screen",
+                                      "0",    "1400x1050x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int devnull = open("/dev/null", O_WRONLY);
+        posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(devnull);
+        close(fds[1]);
+        // The server writes the number and then a newline; it dies if the pipe is gone.
+        read_end_ = fds[0];
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (pid_ && number.size() < 8 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 &&
+               c != '\n') {
+            number += c;
+        }
+        if (c == '\n' && !number.empty()) display_ = ":" + number;
+    }
+    ~Xvfb() {
+        close(read_end_);
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+  private:
+    pid_t pid_ = 0;
+    int read_end_ = -1;
+    std::string display_;
+};
+
+// One server for the tests of this file; its display is empty when it could not start.
+Xvfb& Server() {
+    static Xvfb server;
+    return server;
+}
+
+// Standard output of a command, as popen gives it.
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+class SdlWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (Server().Display().empty()) GTEST_SKIP() << "Xvfb cannot start here";
+        setenv("DISPLAY", Server().Display().c_str(), 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        home_ = std::filesystem::path(MIREVO_BINARY_DIR) / "sdl-test" /
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_);
+        setenv("XDG_PICTURES_DIR", (home_ / "Pictures").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    }
+
+    // Runs xdotool while the program keeps pumping its queue, then lets it settle.
+    void Xdotool(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        pid_t pid = Spawn(args);
+        ASSERT_GT(pid, 0);
+        int status = 0;
+        for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
+            session_->RunFor(10);
+        }
+        session_->RunFor(150);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[1];
+    }
+    std::string Win() const { return std::to_string(session_->NativeWindowId()); }
+    // A point of the window's client area on the host window.
+    std::vector<std::string> At(int x, int y) const {
+        POINT p{x, y};
+        ClientToScreen(window_, &p);
+        int k = session_->Scale();
+        return {"mousemove", "--window", Win(), std::to_string(p.x * k + k / 2),
+                std::to_string(p.y * k + k / 2)};
+    }
+    std::vector<std::string> Then(std::vector<std::string> a, std::vector<std::string> b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    std::filesystem::path home_;
+    std::unique_ptr<win::sdl::Session> session_;
+    HWND window_ = 0;
+};
+
+TEST(SdlNoDisplay, SaysSoAndNamesTheWayOut) {
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    bool ran = false;
+    static bool* entered = &ran;
+    int code = win::sdl::RunSdl({}, [](HINSTANCE, HINSTANCE, LPCSTR, int) {
+        *entered = true;
+        return 0;
+    });
+    std::string said = testing::internal::GetCapturedStderr();
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_NE(code, 0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no display"), std::string::npos) << said;
+    EXPECT_NE(said.find("--headless"), std::string::npos) << said;
+}
+
+TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
+    std::filesystem::path pictures = home_ / "Pictures";
+
+    std::string error;
+    session_ = win::sdl::Session::Open({640, 480, 0, false}, &error);
+    ASSERT_TRUE(session_) << error;
+    EXPECT_EQ(session_->Scale(), 2);  // 640 x 480 twice fits 1400 x 1050
+    g_trace.clear();
+    g_typed.clear();
+
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = TestProc;
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "SdlTest";
+    ASSERT_TRUE(RegisterClass(&wc));
+    window_ = CreateWindow("SdlTest", "Test window", WS_OVERLAPPEDWINDOW | WS_VSCROLL, 40, 30, 420,
+                           300, 0, 0, 0, nullptr);
+    ASSERT_TRUE(window_);
+    DragAcceptFiles(window_, TRUE);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    session_->RunFor(100);
+    ASSERT_NE(session_->NativeWindowId(), 0u);
+    EXPECT_EQ(session_->Title(), "Test window");
+    Xdotool({"windowfocus", "--sync", Win()});
+
+    // Mouse: a click, a double click, a right click and the wheel, at scale 2.
+    Xdotool(Then(At(30, 40), {"click", "1"}));
+    Xdotool(Then(At(100, 50), {"click", "--repeat", "2", "--delay", "60", "1"}));
+    Xdotool(Then(At(60, 70), {"click", "3"}));
+    Xdotool({"click", "5"});
+    std::vector<std::string> want{"down 30 40", "down 100 50", "dblclk 100 50", "rup 60 70",
+                                  "vscroll 1",  "vscroll 1",   "vscroll 1",     "vscroll 8"};
+    EXPECT_EQ(g_trace, want);
+
+    // Ctrl+Alt+Minus makes the window smaller, and the mouse follows the scale.
+    Xdotool({"key", "ctrl+alt+minus"});
+    EXPECT_EQ(session_->Scale(), 1);
+    g_trace.clear();
+    Xdotool(Then(At(200, 120), {"click", "1"}));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"down 200 120"}));
+
+    // Keys and text: letters from the keys' text, Shift, punctuation, Japanese, F2.
+    g_trace.clear();
+    Xdotool({"type", "--delay", "30", "Ab1,x"});
+    Xdotool({"key", "BackSpace"});
+    Xdotool({"type", "\xE3\x81\x82"});  // "あ"
+    Xdotool({"key", "F2"});
+    EXPECT_EQ(g_typed, std::string("Ab1,\x82\xA0"));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"caption Ab1,\xE3\x81\x82"}));
+    // The host window's title follows the active window's caption, in UTF-8.
+    EXPECT_EQ(session_->Title(), "\xE5\x85\xA5\xE5\x8A\x9B: Ab1,\xE3\x81\x82");
+
+    // Print Screen writes the screen into the pictures folder and says where.
+    Xdotool({"key", "Print"});
+    std::vector<std::filesystem::path> shots;
+    if (std::filesystem::exists(pictures)) {
+        for (auto& e : std::filesystem::directory_iterator(pictures)) shots.push_back(e.path());
+    }
+    ASSERT_EQ(shots.size(), 1u);
+    win::gdi::Surface shot;
+    ASSERT_TRUE(win::gdi::ReadPng(shots[0].string(), &shot));
+    EXPECT_EQ(shot.width(), 640);
+    EXPECT_EQ(shot.height(), 480);
+    EXPECT_NE(session_->Title().find(shots[0].string()), std::string::npos) << session_->Title();
+
+    // Alt+Enter goes full screen and back; the program hears no Enter.
+    Xdotool({"key", "alt+Return"});
+    EXPECT_TRUE(session_->Fullscreen());
+    Xdotool({"key", "alt+Return"});
+    EXPECT_FALSE(session_->Fullscreen());
+    EXPECT_EQ(g_typed.back(), '\xA0');
+
+    // What the window shows, for a person to look at.
+    win::gdi::Surface seen;
+    ASSERT_TRUE(session_->ReadWindow(&seen));
+    win::gdi::WritePng(std::string(MIREVO_BINARY_DIR) + "/sdl-window.png", seen);
+    POINT band{10, 5};
+    ClientToScreen(window_, &band);
+    EXPECT_EQ(seen.Pixel(band.x, band.y), RGB(0, 128, 128));
+
+    // A file dropped from the host's file manager arrives through the DOS name space.
+    std::filesystem::path dropped = pictures.parent_path() / "picture.bmp";
+    std::ofstream(dropped) << "BM";
+    g_trace.clear();
+    Xdotool(At(50, 50));
+    EXPECT_TRUE(session_->DropHostFiles({dropped.string()}));
+    session_->RunFor(50);
+    ASSERT_EQ(g_trace.size(), 1u);
+    EXPECT_EQ(g_trace[0].substr(0, 7), "drop 1 ");
+    EXPECT_NE(g_trace[0].find("PICTURE.BMP"), std::string::npos) << g_trace[0];
+
+    // Closing the host window closes the program's windows as ending the session did.
+    g_trace.clear();
+    raise(SIGTERM);  // SDL turns it into the host's request to quit
+    EXPECT_FALSE(session_->RunFor(200));
+    EXPECT_EQ(g_trace, (std::vector<std::string>{"destroy"}));
+    EXPECT_FALSE(IsWindow(window_));
+    session_.reset();
+}
+
+// The tests' own window program (tests/programs/demo_program.cpp) started in a window,
+// clicked and typed into through X events, closed as the host closes a window.
+TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
+    std::filesystem::path trace = home_ / "trace.txt";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/tests/demo_program", "--screen",
+                       "640x480", "--scale", "1", "--trace", trace.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^Demo' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    auto run = [&](const std::string& args) {
+        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+    };
+    run("windowfocus --sync " + wid);
+    EXPECT_EQ(Output("xdotool getwindowname " + wid), "Demo ");
+    // A click opens the message box; Enter gives its default button, Yes.
+    run("mousemove --window " + wid + " 100 100 click 1");
+    usleep(300 * 1000);
+    run("key Return");
+    usleep(300 * 1000);
+    EXPECT_EQ(Output("xdotool getwindowname " + wid), "Demo - yes");
+    run("type b");
+    usleep(300 * 1000);
+    kill(pid, SIGTERM);  // as the host's window manager asks a program to quit
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(50 * 1000);
+    }
+    ASSERT_TRUE(ended) << "the program did not end when its window was closed";
+    reaper.pid = 0;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
+
+    std::ifstream in(trace);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line.substr(line.find(' ') + 1));  // without the time
+    }
+    std::vector<std::string> want{
+        "caption class=\"Demo\" text=\"Demo \"",
+        "box caption=\"Demo\" text=\"Save\\r\\\"changes\\\"?\" style=0x0023 answer=6",
+        "caption class=\"Demo\" text=\"Demo - yes\"", "beep", "exit 7"};
+    EXPECT_EQ(lines, want);
+}
+
+}  // namespace
