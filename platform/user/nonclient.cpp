@@ -4,17 +4,25 @@
 #include "platform/user/nonclient.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/user/look_draw.h"
 #include "platform/user/scrollbar.h"
 #include "platform/user/user_dc.h"
 #include "win/gdi.h"
+#include "win/text.h"
 
 namespace win::user::nc {
 
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
+// Icon titles wrap onto at most this many lines of the system font; the icon stands
+// this far below the top of its slot, so that its title fits under it.
+constexpr std::size_t kIconTitleLines = 2;
+constexpr int kIconTop = 4;
+constexpr int kIconTitleLineHeight = 16;
 
 bool HasMenuBar(const Window& w) {
     return IsTopLevel(w) && !(w.style & WS_CHILD) && (w.menu || !w.cls->menu_name.empty());
@@ -509,14 +517,45 @@ POINT IconSlot(int slot) {
     if (per_row < 1) per_row = 1;
     int row = slot / per_row, column = slot % per_row;
     return POINT{column * sx + (sx - Metric(SM_CXICON)) / 2,
-                 s.screen_height - (row + 1) * sy + (sy - Metric(SM_CYICON)) / 4};
+                 s.screen_height - (row + 1) * sy + kIconTop};
+}
+
+std::vector<std::string> IconTitleLines(const std::string& text) {
+    // The system font is 8 pixels a byte: a half-width character one byte, a full-width
+    // one two, so a line's width follows from its bytes.
+    std::size_t fit = static_cast<std::size_t>(std::max((Metric(SM_CXICONSPACING) - 4) / 8, 1));
+    std::vector<std::string> lines;
+    std::size_t i = 0;
+    while (i < text.size() && lines.size() < kIconTitleLines) {
+        while (i < text.size() && text[i] == ' ') ++i;
+        if (i >= text.size()) break;
+        std::size_t end = i, last_space = std::string::npos;
+        while (end < text.size()) {
+            std::size_t step =
+                IsDBCSLeadByte(static_cast<BYTE>(text[end])) && end + 1 < text.size() ? 2 : 1;
+            if (end + step - i > fit) break;
+            if (text[end] == ' ') last_space = end;
+            end += step;
+        }
+        if (end == i) end = i + 1;  // a character wider than the line still goes
+        // Break at the last blank when a word would be cut.
+        if (end < text.size() && text[end] != ' ' && last_space != std::string::npos &&
+            last_space > i) {
+            end = last_space;
+        }
+        lines.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return lines;
 }
 
 RECT IconTitleRect(const Window& w) {
     RECT icon = ScreenWindowRect(w);
     int spacing = Metric(SM_CXICONSPACING);
     int middle = (icon.left + icon.right) / 2;
-    return RECT{middle - spacing / 2, icon.bottom + 2, middle + spacing / 2, icon.bottom + 20};
+    int lines = std::max(static_cast<int>(IconTitleLines(w.text).size()), 1);
+    return RECT{middle - spacing / 2, icon.bottom + 2, middle + spacing / 2,
+                icon.bottom + 4 + lines * kIconTitleLineHeight};
 }
 
 void PaintIconTitles(HDC dc) {
@@ -530,16 +569,27 @@ void PaintIconTitles(HDC dc) {
             continue;
         }
         RECT r = IconTitleRect(*w);
-        int length = static_cast<int>(w->text.size());
+        std::vector<std::string> lines = IconTitleLines(w->text);
         // The active icon's title stands out in the caption's colours, as wide as its text.
         if (w->nc_active) {
-            int tw = LOWORD(GetTextExtent(dc, w->text.c_str(), length)) + 4;
-            int width = std::min(tw, static_cast<int>(r.right - r.left));
+            int widest = 0;
+            for (const std::string& line : lines) {
+                int length = static_cast<int>(line.size());
+                widest = std::max(
+                    widest, static_cast<int>(LOWORD(GetTextExtent(dc, line.c_str(), length))));
+            }
+            int width = std::min(widest + 4, static_cast<int>(r.right - r.left));
             int left = (r.left + r.right - width) / 2;
             look::FillSystem(dc, RECT{left, r.top, left + width, r.bottom}, COLOR_ACTIVECAPTION);
         }
         SetTextColor(dc, SystemColour(w->nc_active ? COLOR_CAPTIONTEXT : COLOR_WINDOWTEXT));
-        DrawText(dc, w->text.c_str(), length, &r, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+        int y = r.top + 1;
+        for (const std::string& line : lines) {
+            RECT row{r.left, y, r.right, y + kIconTitleLineHeight};
+            DrawText(dc, line.c_str(), static_cast<int>(line.size()), &row,
+                     DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+            y += kIconTitleLineHeight;
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // core calls these from DefWindowProc and from its geometry; the look fills them in.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/user_state.h"
 
@@ -32,6 +35,9 @@ void PaintIcon(HWND window);
 POINT IconSlot(int slot);
 // Where the title of an iconic window stands on the desktop (screen coordinates).
 RECT IconTitleRect(const Window& w);
+// The lines an icon's title wraps onto: at blanks where a word would be cut, else between
+// characters (never inside a double-byte one).
+std::vector<std::string> IconTitleLines(const std::string& text);
 // The desktop's own painting after its background: the titles under the icons.
 void PaintIconTitles(HDC desktop_dc);
 

@@ -257,7 +257,6 @@ void TrackMoveSize(HWND window, WPARAM command, LPARAM lparam) {
             target = RectOffset(now, -pc.left, -pc.top);
         }
     }
-    if (w->style & WS_MINIMIZE) w->icon_pos = POINT{now.left, now.top};
     SetWindowPos(window, 0, target.left, target.top, target.right - target.left,
                  target.bottom - target.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));

@@ -247,6 +247,10 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
     if (flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normal_rect = w->rect;
+    // An icon put elsewhere stays there the next time the window becomes an icon.
+    if ((w->style & WS_MINIMIZE) && moved && IsTopLevel(*w)) {
+        w->icon_pos = POINT{w->rect.left, w->rect.top};
+    }
 
     RECT new_client = RectOffset(w->client, w->rect.left, w->rect.top);
     UINT changed_flags = flags;

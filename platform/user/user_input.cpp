@@ -86,6 +86,20 @@ void CookMouse(const RawInput& in) {
     }
     s.mouse_window = target;
 
+    // A press on a child tells its parents, from the nearest up, where it fell.
+    if (in.kind == RawInput::Kind::kButtonDown && client) {
+        for (Window* c = GetWindowObject(target); c && !IsTopLevel(*c) && c->parent;) {
+            if (c->ex_style & WS_EX_NOPARENTNOTIFY) break;
+            HWND parent = c->parent;
+            POINT p = in.pt;
+            ScreenToClient(parent, &p);
+            Send(parent, WM_PARENTNOTIFY, MouseMessage(in, true),
+                 MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)));
+            c = GetWindowObject(parent);
+        }
+        if (!GetWindowObject(target)) return;
+    }
+
     if (in.kind == RawInput::Kind::kButtonDown) {
         int dx = std::abs(in.pt.x - s.last_click_pt.x);
         int dy = std::abs(in.pt.y - s.last_click_pt.y);

@@ -92,6 +92,7 @@ void SetTextInternal(Window& w, LPCSTR text) {
     bool icon = IsTopLevel(w) && (w.style & WS_MINIMIZE) && IsReallyVisible(w);
     if (icon) InvalidateScreen(Region(nc::IconTitleRect(w)));
     w.text = value;
+    if (icon) InvalidateScreen(Region(nc::IconTitleRect(w)));
     if (IsTopLevel(w) && !w.quiet_caption) NotifyCaptionChanged(w.handle, w.cls->name, w.text);
 }
 

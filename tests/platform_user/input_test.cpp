@@ -106,6 +106,15 @@ TEST_F(InputTest, TransparentAndDisabledWindowsLetTheClickThrough) {
     session_.Click(q.x, q.y);
     session_.RunUntilIdle();
     EXPECT_EQ(Log(under, {WM_LBUTTONDOWN}).size(), 1u);
+    // The parent heard of the press on its child, at its own coordinates.
+    int told = 0;
+    for (const Entry& e : Entries()) {
+        if (e.window == main_ && e.message == WM_PARENTNOTIFY && e.wparam == WM_LBUTTONDOWN) {
+            EXPECT_EQ(LOWORD(e.lparam), 10);
+            ++told;
+        }
+    }
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(Log(glass, {WM_LBUTTONDOWN}).size(), 0u);
     EXPECT_EQ(Log(off, {WM_LBUTTONDOWN, WM_NCHITTEST}).size(), 0u);
     EXPECT_EQ(Log(main_, {WM_LBUTTONDOWN}).size(), 1u);

@@ -1,6 +1,9 @@
 // The look of windows: frames, captions, buttons, scroll bars and icons, and what the
 // mouse and keys do with them (moving, sizing, scroll codes, the system commands).
+#include <algorithm>
+
 #include "platform/gdi/gdi_internal.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/user_backend.h"
 #include "tests/common/golden.h"
 #include "tests/platform_user/fixture.h"
@@ -95,34 +98,55 @@ TEST_F(LookTest, GoldenOverlappedWindowActiveAndInactive) {
         mirevo::testing::MatchesGolden(Cut(Grow(WindowRect(w), 2)), "user_window_inactive"));
 }
 
-TEST_F(LookTest, GoldenIconOnTheDesktop) {
-    HWND w = Create("Iconic", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 300, 200, 120, 0, 0, "Look");
-    session_.RunUntilIdle();
-    ShowWindow(w, SW_MINIMIZE);
+TEST_F(LookTest, GoldenIconsOnTheDesktop) {
+    // An inactive icon, and the active one whose title wraps at its blank.
+    HWND quiet =
+        Create("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 300, 200, 120, 0, 0, "Look");
+    ShowWindow(quiet, SW_MINIMIZE);
+    HWND w =
+        Create("Iconic window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 500, 300, 200, 120, 0, 0, "Look");
+    ShowWindow(w, SW_SHOWMINIMIZED);
     session_.RunUntilIdle();
     ASSERT_TRUE(IsIconic(w));
+    ASSERT_EQ(GetActiveWindow(), w);
     RECT r = WindowRect(w);
     EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXICON));
-    RECT around{r.left - 20, r.top - 4, r.right + 20, r.bottom + 24};
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(around), "user_icon_on_desktop"));
-    // Restored, the icon and its title leave the desktop as it was.
+    RECT q = WindowRect(quiet);
+    RECT around{std::min(q.left, r.left) - 24, r.top - 4, std::max(q.right, r.right) + 24,
+                GetSystemMetrics(SM_CYSCREEN)};
+    ASSERT_LE(r.bottom + 4 + 2 * 16, around.bottom);
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(around), "user_icons_on_desktop"));
+    // Restored or destroyed, icons and titles leave the desktop as it was.
     ShowWindow(w, SW_RESTORE);
     ShowWindow(w, SW_HIDE);
-    session_.RunUntilIdle();
-    // So does an icon destroyed.
-    HWND other = Create("Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_MINIMIZE, 500, 300, 200, 120,
-                        0, 0, "Look");
-    session_.RunUntilIdle();
-    ASSERT_TRUE(IsIconic(other));
-    RECT other_rect = WindowRect(other);
-    ASSERT_EQ(other_rect.left, r.left);
-    DestroyWindow(other);
+    DestroyWindow(quiet);
     session_.RunUntilIdle();
     win::gdi::Surface after = Cut(around);
     for (int y = 0; y < after.height(); ++y) {
         for (int x = 0; x < after.width(); ++x) {
             ASSERT_EQ(after.Pixel(x, y), GetSysColor(COLOR_BACKGROUND)) << x << "," << y;
         }
+    }
+}
+
+TEST_F(LookTest, IconTitlesWrapAtBlanksAndBetweenCharacters) {
+    using Lines = std::vector<std::string>;
+    struct Case {
+        std::string text;
+        Lines lines;
+    } cases[] = {
+        {"Short", {"Short"}},
+        {"Iconic window", {"Iconic", "window"}},
+        {"Averylongword", {"Averylon", "gword"}},
+        // Eight bytes a line; a double-byte character is never cut.
+        {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8",
+         {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6", "\x82\xa8"}},
+        {"a\x82\xa0\x82\xa2\x82\xa4\x82\xa6", {"a\x82\xa0\x82\xa2\x82\xa4", "\x82\xa6"}},
+        // At most two lines.
+        {"one two three four", {"one two", "three"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::user::nc::IconTitleLines(c.text), c.lines) << c.text;
     }
 }
 
@@ -478,6 +502,12 @@ TEST_F(LookTest, AnIconDraggedElsewhereKeepsItsPlace) {
     ShowWindow(main_, SW_MINIMIZE);
     EXPECT_EQ(WindowRect(main_).left, moved.left);
     EXPECT_EQ(WindowRect(main_).top, moved.top);
+    // So does one the program moves.
+    MoveWindow(main_, 40, 50, 32, 32, TRUE);
+    ShowWindow(main_, SW_RESTORE);
+    ShowWindow(main_, SW_MINIMIZE);
+    EXPECT_EQ(WindowRect(main_).left, 40);
+    EXPECT_EQ(WindowRect(main_).top, 50);
 }
 
 }  // namespace
