@@ -1,0 +1,31 @@
+// The state of the program's shell that the settings, the messages and help share with
+// start-up and the commands: the command line, the directories and MainWindow's
+// geometry as the settings ask for it.
+#pragma once
+
+#include "support/text_utilities.h"
+#include "win/windows.h"
+
+// The geometry value that means "not set" (CW_USEDEFAULT).
+inline constexpr short kGeometryNotSet = -32768;
+
+// The program's command line; later the name of a dropped file. Emptied once taken.
+extern char CommandLine[128];
+// The directory of opened files: lower case, ending in a backslash.
+extern char CurrentDirectory[kPathBufferSize];
+// The help file's path: the start directory's "Mirevo.hlp", or the bare name.
+extern char HelpFile[kPathBufferSize];
+// The ToolBar is shown.
+extern BOOL ToolBarShown;
+// 0 none, 1 asked for by the slide-show command, 2 running.
+extern int SlideShowState;
+
+// MainWindow's outer x, y, width and height: as asked for by the settings, and as it is.
+struct WindowGeometry {
+    short x = kGeometryNotSet;
+    short y = kGeometryNotSet;
+    short width = kGeometryNotSet;
+    short height = kGeometryNotSet;
+};
+extern WindowGeometry RequestedGeometry;
+extern WindowGeometry CurrentGeometry;
