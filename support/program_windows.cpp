@@ -1,0 +1,4 @@
+#include "support/program_windows.h"
+
+HWND MainWindow = 0;
+HWND ViewWindow = 0;
