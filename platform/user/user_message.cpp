@@ -22,7 +22,7 @@ constexpr std::size_t kMaxPosted = 4096;
 class DefaultSource final : public EventSource {
   public:
     bool Idle(std::optional<std::uint64_t> next_timer, bool block) override {
-        if (!next_timer) return false;
+        if (!next_timer) return !block;
         Clock& clock = CurrentClock();
         std::uint64_t now = clock.NowMs();
         if (auto* v = dynamic_cast<VirtualClock*>(&clock)) {

@@ -312,3 +312,18 @@ TEST_F(QueueTest, WindowWordsLongsAndText) {
 
 }  // namespace
 }  // namespace testing_user
+
+namespace testing_user {
+namespace {
+
+TEST_F(QueueTest, LookingIntoAnEmptyQueueEndsNothing) {
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(win::user::SessionOver());
+    PostMessage(main_, WM_USER, 0, 0);
+    EXPECT_TRUE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.message, WM_USER);
+}
+
+}  // namespace
+}  // namespace testing_user

@@ -87,7 +87,6 @@ Session::~Session() {
 }
 
 bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
-    (void)block;
     std::uint64_t now = clock_.Now64();
     if (wait_until_ && now < *wait_until_) {
         std::uint64_t t = next_timer ? std::min(*next_timer, *wait_until_) : *wait_until_;
@@ -97,7 +96,8 @@ bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
     wait_until_.reset();
     last_turn_ = now;
     if (driver_) return driver_();
-    return false;
+    // Without a driver only a loop that waits ends the session; a look is just a look.
+    return !block;
 }
 
 void Session::Dispatched() {

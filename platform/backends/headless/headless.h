@@ -33,7 +33,8 @@ class Session final : public user::EventSource {
 
     // Called when the program waits for input at the present time and no wait is
     // running; returns false when there is nothing more to give (the session ends).
-    // Without a driver the session ends at the first such wait.
+    // Without a driver the session ends when a loop first waits (GetMessage); an empty
+    // PeekMessage just finds nothing.
     using Driver = std::function<bool()>;
     void SetDriver(Driver driver) { driver_ = std::move(driver); }
     // Lets the program run for ms of virtual time (from inside the driver, or from a
