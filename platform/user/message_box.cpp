@@ -1,22 +1,25 @@
-// MessageBox: a modal window with its buttons, whose loop pumps the one queue (timers
-// and posted commands keep running under it). Boxes nest; the innermost answers first.
+// MessageBox: a modal dialog made in code (icon, text with "\r" line breaks, buttons),
+// run by the dialog loop, which pumps the one queue (timers and posted commands keep
+// running under it). Boxes nest; the innermost answers first.
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <vector>
 
+#include "platform/user/controls.h"
+#include "platform/user/dialog_template.h"
 #include "platform/user/user_backend.h"
-#include "platform/user/user_dc.h"
 #include "platform/user/user_state.h"
-#include "win/gdi.h"
 
 namespace win::user {
 
 namespace {
 
-constexpr char kClassName[] = "#32770MessageBox";
-constexpr int kButtonWidth = 72;
-constexpr int kButtonHeight = 24;
-constexpr int kMargin = 12;
+constexpr int kMargin = 16;  // pixels
+constexpr int kIcon = 32;
+constexpr int kButtonWidth = 80;
+constexpr int kButtonHeight = 28;
+constexpr int kButtonGap = 16;
+constexpr WORD kTextId = 0xFFFF;
 
 struct Box {
     HWND window = 0;
@@ -24,8 +27,6 @@ struct Box {
     std::string text;
     UINT style = 0;
     std::vector<int> buttons;
-    bool done = false;
-    int answer = 0;
 };
 
 std::vector<Box*>& Boxes() {
@@ -38,6 +39,12 @@ Box* BoxOf(HWND h) {
         if (b->window == h) return b;
     }
     return nullptr;
+}
+
+// The box being made: its procedure learns its window at WM_INITDIALOG.
+Box*& Pending() {
+    static Box* pending = nullptr;
+    return pending;
 }
 
 std::vector<int> ButtonsOf(UINT style) {
@@ -57,130 +64,82 @@ std::vector<int> ButtonsOf(UINT style) {
     }
 }
 
-RECT ButtonRect(const Box& box, std::size_t i) {
-    RECT c;
-    GetClientRect(box.window, &c);
-    int total = static_cast<int>(box.buttons.size()) * (kButtonWidth + kMargin) - kMargin;
-    int x = (c.right - total) / 2 + static_cast<int>(i) * (kButtonWidth + kMargin);
-    int y = c.bottom - kMargin - kButtonHeight;
-    return RECT{x, y, x + kButtonWidth, y + kButtonHeight};
-}
-
-const char* ButtonText(int id) {
+const char* LabelOf(int id) {
     switch (id) {
         case IDOK:
             return "OK";
         case IDCANCEL:
             return "Cancel";
         case IDABORT:
-            return "Abort";
+            return "&Abort";
         case IDRETRY:
-            return "Retry";
+            return "&Retry";
         case IDIGNORE:
-            return "Ignore";
+            return "&Ignore";
         case IDYES:
-            return "Yes";
-        case IDNO:
-            return "No";
+            return "&Yes";
         default:
-            return "";
+            return "&No";
     }
 }
 
-// The text line by line (a carriage return breaks it) and a framed button each.
-void Paint(const Box& box) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(box.window, &ps);
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    int y = kMargin;
-    std::size_t start = 0;
-    while (start <= box.text.size()) {
-        std::size_t end = box.text.find('\r', start);
-        if (end == std::string::npos) end = box.text.size();
-        std::string line = box.text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (!line.empty() && line.front() == '\n') line.erase(0, 1);
-        TextOut(dc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
-        y += 16;
-        start = end + 1;
-    }
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    HGDIOBJ old_brush = SelectObject(dc, face);
-    for (std::size_t i = 0; i < box.buttons.size(); ++i) {
-        RECT r = ButtonRect(box, i);
-        Rectangle(dc, r.left, r.top, r.right, r.bottom);
-        const char* label = ButtonText(box.buttons[i]);
-        DrawText(dc, label, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    }
-    SelectObject(dc, old_brush);
-    DeleteObject(face);
-    EndPaint(box.window, &ps);
-}
-
-void Finish(Box& box, int answer) {
-    if (std::find(box.buttons.begin(), box.buttons.end(), answer) == box.buttons.end()) return;
-    box.answer = answer;
-    box.done = true;
-}
-
-// Enter presses the default button; Esc the Cancel button, or OK when it is alone.
-void Key(Box& box, int vk) {
-    if (vk == VK_RETURN) {
-        std::size_t i = ((box.style & MB_DEFMASK) >> 8);
-        if (i >= box.buttons.size()) i = 0;
-        Finish(box, box.buttons[i]);
-    } else if (vk == VK_ESCAPE) {
-        if (box.buttons.size() == 1 && box.buttons[0] == IDOK) {
-            Finish(box, IDOK);
-        } else {
-            Finish(box, IDCANCEL);
-        }
+std::uintptr_t IconOf(UINT style) {
+    switch (style & MB_ICONMASK) {
+        case MB_ICONHAND:
+            return 32513;
+        case MB_ICONQUESTION:
+            return 32514;
+        case MB_ICONEXCLAMATION:
+            return 32515;
+        case MB_ICONASTERISK:
+            return 32516;
+        default:
+            return 0;
     }
 }
 
-LRESULT BoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
-    Box* box = BoxOf(h);
+bool Has(const Box& box, int id) {
+    return std::find(box.buttons.begin(), box.buttons.end(), id) != box.buttons.end();
+}
+
+BOOL BoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)lparam;
     switch (message) {
-        case WM_COMMAND:
-            if (box) Finish(*box, wparam);
-            return 0;
-        case WM_KEYDOWN:
-            if (box) Key(*box, wparam);
-            return 0;
-        case WM_LBUTTONUP:
-            if (box) {
-                POINT p{LoSigned(static_cast<DWORD>(lparam)), HiSigned(static_cast<DWORD>(lparam))};
-                for (std::size_t i = 0; i < box->buttons.size(); ++i) {
-                    if (RectContains(ButtonRect(*box, i), p)) Finish(*box, box->buttons[i]);
-                }
-            }
-            return 0;
-        case WM_CLOSE:
-            // The system menu's Close is Cancel where there is one.
-            if (box) Key(*box, VK_ESCAPE);
-            return 0;
-        case WM_ERASEBKGND:
-            FillWithSystemColour(static_cast<HDC>(wparam), COLOR_WINDOW);
-            return 1;
-        case WM_PAINT:
-            if (box) Paint(*box);
-            return 0;
+        case WM_INITDIALOG: {
+            Box* box = Pending();
+            Pending() = nullptr;
+            if (!box) return TRUE;
+            box->window = h;
+            Boxes().push_back(box);
+            // The box's caption reaches the observers with the box.
+            if (Window* w = GetWindowObject(h)) w->quiet_caption = true;
+            SetWindowText(h, box->caption.c_str());
+            std::size_t def = (box->style & MB_DEFMASK) >> 8;
+            if (def >= box->buttons.size()) def = 0;
+            HWND button = GetDlgItem(h, box->buttons[def]);
+            SendMessage(h, DM_SETDEFID, static_cast<WPARAM>(box->buttons[def]), 0);
+            SetFocus(button);
+            return FALSE;
+        }
+        case WM_COMMAND: {
+            Box* box = BoxOf(h);
+            if (!box) return TRUE;
+            int id = wparam;
+            // Esc and Close are Cancel where there is one, and OK when it is alone.
+            if (id == IDCANCEL && !Has(*box, IDCANCEL) && box->buttons.size() == 1) id = IDOK;
+            if (Has(*box, id)) EndDialog(h, id);
+            return TRUE;
+        }
         default:
-            return DefWindowProc(h, message, wparam, lparam);
+            return FALSE;
     }
-}
-
-void RegisterBoxClass() {
-    WNDCLASS wc{};
-    if (GetClassInfo(0, kClassName, &wc)) return;
-    wc.lpfnWndProc = BoxProc;
-    wc.lpszClassName = kClassName;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    RegisterClass(&wc);
 }
 
 }  // namespace
+
+bool IsMessageBoxWindow(HWND h) {
+    return BoxOf(h) != nullptr;
+}
 
 std::optional<MessageBoxInfo> CurrentMessageBox() {
     if (Boxes().empty()) return std::nullopt;
@@ -191,7 +150,7 @@ std::optional<MessageBoxInfo> CurrentMessageBox() {
 bool AnswerMessageBox(int id) {
     if (Boxes().empty()) return false;
     Box* b = Boxes().back();
-    if (std::find(b->buttons.begin(), b->buttons.end(), id) == b->buttons.end()) return false;
+    if (!Has(*b, id)) return false;
     // Through the queue, so the box's own loop sees it.
     PostMessage(b->window, WM_COMMAND, static_cast<WPARAM>(id), 0);
     return true;
@@ -202,71 +161,65 @@ bool AnswerMessageBox(int id) {
 using namespace win::user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
-    RegisterBoxClass();
     Box box;
     box.caption = caption ? caption : "Error";
     box.text = text ? text : "";
     box.style = style;
     box.buttons = ButtonsOf(style);
+    std::uintptr_t icon = IconOf(style);
 
-    // Size from the text: 8 x 16 characters, lines split at carriage returns.
+    // The system font is 8 pixels a byte and 16 a line, double-byte characters included.
     int lines = 1, longest = 0, run = 0;
-    for (char c : box.text) {
+    for (std::size_t i = 0; i < box.text.size(); ++i) {
+        char c = box.text[i];
         if (c == '\r' || c == '\n') {
-            if (c == '\r') ++lines;
+            if (c == '\r' || i == 0 || box.text[i - 1] != '\r') ++lines;
             run = 0;
         } else {
             longest = std::max(longest, ++run);
         }
     }
-    int buttons_width = static_cast<int>(box.buttons.size()) * (kButtonWidth + kMargin) + kMargin;
-    int width = std::max({longest * 8 + 2 * kMargin + 48, buttons_width, 160});
-    int height = lines * 16 + 3 * kMargin + kButtonHeight + GetSystemMetrics(SM_CYCAPTION) +
-                 2 * GetSystemMetrics(SM_CYDLGFRAME);
-    width = std::min(width, ScreenWidth());
-    int x = (ScreenWidth() - width) / 2, y = (ScreenHeight() - height) / 2;
+    int text_w = longest * 8, text_h = lines * 16;
+    int text_x = kMargin + (icon ? kIcon + kMargin : 0);
+    int content_h = std::max(text_h, icon ? kIcon : 0);
+    int text_y = kMargin + (content_h - text_h) / 2;
+    int count = static_cast<int>(box.buttons.size());
+    int buttons_w = count * kButtonWidth + (count - 1) * kButtonGap;
+    int caption_w = static_cast<int>(box.caption.size()) * 8 + 48;
+    int width = std::max({text_x + text_w + kMargin, buttons_w + 2 * kMargin, caption_w, 160});
+    int buttons_y = kMargin + content_h + kMargin;
+    int height = buttons_y + kButtonHeight + kMargin;
+    width = std::min((width + 1) & ~1, ScreenWidth() & ~1);
 
-    HWND top_owner = TopLevelOf(owner);
-    box.window = CreateWindowEx(WS_EX_DLGMODALFRAME, kClassName, "",
-                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME, x, y, width,
-                                height, top_owner, 0, 0, nullptr);
-    if (!box.window) return 0;
-    // The box's caption reaches the observers with the box.
-    GetWindowObject(box.window)->quiet_caption = true;
-    SetWindowText(box.window, box.caption.c_str());
-    Boxes().push_back(&box);
-    bool owner_was_enabled = top_owner && IsWindowEnabled(top_owner);
-    if (owner_was_enabled) EnableWindow(top_owner, FALSE);
-    ShowWindow(box.window, SW_SHOW);
-    UpdateWindow(box.window);
-
-    bool quit = false;
-    WPARAM quit_code = 0;
-    while (!box.done && IsWindow(box.window)) {
-        MSG m;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            quit = true;
-            quit_code = m.wParam;
-            break;
-        }
-        // Keys anywhere belong to the box while it is up.
-        if ((m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) && m.hwnd != box.window &&
-            !IsChild(box.window, m.hwnd)) {
-            m.hwnd = box.window;
-        }
-        TranslateMessage(&m);
-        DispatchMessage(&m);
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_ABSALIGN;
+    t.cx = width / 2;
+    t.cy = height / 2;
+    int frame_h = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME);
+    t.x = std::max(0, (ScreenWidth() - width) / 2) / 2;
+    t.y = std::max(0, (ScreenHeight() - height - frame_h) / 2) / 2;
+    if (icon) {
+        t.items.push_back(DialogItem{kMargin / 2, (kMargin + (content_h - kIcon) / 2) / 2,
+                                     kIcon / 2, kIcon / 2, static_cast<WORD>(0xFFFE),
+                                     WS_VISIBLE | SS_ICON, "static", "#" + std::to_string(icon)});
     }
+    t.items.push_back(DialogItem{text_x / 2, text_y / 2, (text_w + 1) / 2 + 1, text_h / 2, kTextId,
+                                 WS_VISIBLE | SS_LEFT | SS_NOPREFIX, "static", box.text});
+    int bx = (width - buttons_w) / 2;
+    for (int i = 0; i < count; ++i) {
+        DWORD s = WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | BS_PUSHBUTTON;
+        t.items.push_back(DialogItem{(bx + i * (kButtonWidth + kButtonGap)) / 2, buttons_y / 2,
+                                     kButtonWidth / 2, kButtonHeight / 2,
+                                     static_cast<WORD>(box.buttons[static_cast<std::size_t>(i)]), s,
+                                     "button", LabelOf(box.buttons[static_cast<std::size_t>(i)])});
+    }
+    std::vector<BYTE> bytes = BuildDialogTemplate(t);
 
+    Pending() = &box;
+    int answer = DialogBoxIndirectParam(0, bytes.data(), owner, ToFarProc(BoxProc), 0);
+    Pending() = nullptr;
     std::erase(Boxes(), &box);
-    if (owner_was_enabled && IsWindow(top_owner)) EnableWindow(top_owner, TRUE);
-    if (IsWindow(box.window)) DestroyWindow(box.window);
-    if (top_owner && IsWindow(top_owner) && !SessionOver()) SetActiveWindow(top_owner);
-    if (quit) {
-        // The loop that runs this one must end too.
-        if (!SessionOver()) PostQuitMessage(static_cast<int>(quit_code));
-        return 0;
-    }
-    NotifyMessageBox(box.caption, box.text, box.style, box.answer);
-    return box.answer;
+    if (ModalLoopQuit() || answer <= 0 || !Has(box, answer)) return 0;
+    NotifyMessageBox(box.caption, box.text, box.style, answer);
+    return answer;
 }

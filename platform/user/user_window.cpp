@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/user/controls.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_dc.h"
@@ -158,6 +159,7 @@ void ResetUser(int screen_width, int screen_height) {
     desktop_class->name = "#32769";
     desktop_class->proc = DesktopProc;
     s.classes.push_back(desktop_class);
+    RegisterControlClasses();
 
     auto w = std::make_unique<Window>();
     w->cls = desktop_class;

@@ -754,3 +754,6 @@ HANDLE GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
 HWND GetClipboardOwner();
 int CountClipboardFormats();
+
+// Dialogs, controls and message boxes.
+#include "win/dialogs.h"
