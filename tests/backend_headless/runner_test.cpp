@@ -58,12 +58,12 @@ TEST_F(RunnerTest, TheTraceSaysWhatAPersonWouldHaveSeenAndHeard) {
     EXPECT_EQ(code, 7);
     EXPECT_EQ(Read("trace.txt"),
               "0 caption class=\"Demo\" text=\"Demo D:\\\\PIC.BMP /show-min\"\n"
-              "2503 box caption=\"Demo\" text=\"Save\\r\\\"changes\\\"?\" style=0x0023 answer=6\n"
-              "2503 caption class=\"Demo\" text=\"Demo - yes\"\n"
-              "2506 beep\n"
-              "2509 exec cmd=\"NOTEPAD.EXE readme.txt\" show=1 result=2\n"
-              "2511 caption class=\"Demo\" text=\"2 dropped\"\n"
-              "2514 exit 7\n");
+              "2508 box caption=\"Demo\" text=\"Save\\r\\\"changes\\\"?\" style=0x0023 answer=6\n"
+              "2508 caption class=\"Demo\" text=\"Demo - yes\"\n"
+              "2511 beep\n"
+              "2514 exec cmd=\"NOTEPAD.EXE readme.txt\" show=1 result=2\n"
+              "2516 caption class=\"Demo\" text=\"2 dropped\"\n"
+              "2519 exit 7\n");
 }
 
 TEST_F(RunnerTest, EventsEndingFirstLeaveTheProgramRunning) {
