@@ -27,6 +27,7 @@ bool IsEnd(const Line& line) {
 std::vector<std::unique_ptr<Translator>> MakeTranslators() {
     std::vector<std::unique_ptr<Translator>> translators;
     translators.push_back(MakeStringTableTranslator());
+    translators.push_back(MakeDialogTranslator());
     return translators;
 }
 

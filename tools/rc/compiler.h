@@ -63,6 +63,7 @@ struct Compilation {
 // The translators of every kind, fresh for one compilation.
 std::vector<std::unique_ptr<Translator>> MakeTranslators();
 std::unique_ptr<Translator> MakeStringTableTranslator();
+std::unique_ptr<Translator> MakeDialogTranslator();
 
 // A resource name from a token: a number from 1 to 65535, or a word of letters,
 // digits and '_' not starting with a digit (kept in upper case). False when neither.

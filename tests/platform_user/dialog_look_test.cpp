@@ -1,0 +1,94 @@
+// The look of dialogs and message boxes, against golden pictures.
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/codepage.h"
+#include "tests/common/golden.h"
+#include "tests/platform_user/dialog_fixture.h"
+
+namespace testing_user {
+namespace {
+
+// The part of the screen that a window covers.
+win::gdi::Surface Shot(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    const win::gdi::Surface& screen = win::gdi::Screen();
+    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
+    for (int y = 0; y < out.height(); ++y) {
+        for (int x = 0; x < out.width(); ++x)
+            out.SetPixel(x, y, screen.Pixel(r.left + x, r.top + y));
+    }
+    return out;
+}
+
+HWND g_dialog = 0;
+
+BOOL ControlsProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    (void)wparam, (void)lparam;
+    if (message != WM_INITDIALOG) return FALSE;
+    g_dialog = h;
+    for (const char* s : {"apple", "banana", "cherry", "damson", "elder", "fig", "grape"}) {
+        SendDlgItemMessage(h, 110, LB_ADDSTRING, 0, PointerToLParam(s));
+    }
+    SendDlgItemMessage(h, 110, LB_SETCURSEL, 2, 0);
+    CheckDlgButton(h, 104, 1);
+    CheckDlgButton(h, 106, 2);
+    CheckRadioButton(h, 107, 108, 108);
+    std::string text = win::cp932::FromUtf8("日本語とABC");
+    SetDlgItemText(h, 101, text.c_str());
+    SetFocus(GetDlgItem(h, 101));
+    SendDlgItemMessage(h, 101, EM_SETSEL, 0, MAKELPARAM(6, 9));
+    return FALSE;
+}
+
+class LookTest : public DialogTest {
+  protected:
+    LookTest() { owner_ = Create("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480); }
+    HWND owner_ = 0;
+};
+
+TEST_F(LookTest, ADialogWithEveryKindOfControl) {
+    std::string japanese = win::cp932::FromUtf8("名前(&N):");
+    std::vector<BYTE> t = Template(
+        "Controls", 10, 10, 236, 150,
+        {
+            Item("static", -1, japanese.c_str(), 8, 8, 40, 10, SS_LEFT),
+            Item("edit", 101, "", 48, 6, 90, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP),
+            Item("static", -1, "Left", 8, 24, 60, 8, SS_LEFT),
+            Item("static", -1, "Centre", 8, 34, 60, 8, SS_CENTER),
+            Item("static", -1, "Right", 8, 44, 60, 8, SS_RIGHT),
+            Item("static", -1, "#32515", 76, 24, 16, 16, SS_ICON),
+            Item("static", -1, "", 100, 24, 16, 16, SS_BLACKFRAME),
+            Item("static", -1, "", 120, 24, 16, 16, SS_GRAYRECT),
+            Item("button", -1, "&Group", 8, 60, 80, 40, BS_GROUPBOX),
+            Item("button", 107, "&One", 14, 72, 60, 12, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP),
+            Item("button", 108, "&Two", 14, 84, 60, 12, BS_AUTORADIOBUTTON),
+            Item("button", 104, "&Checked", 8, 104, 80, 12,
+                 BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP),
+            Item("button", 105, "&Unchecked", 8, 116, 80, 12, BS_AUTOCHECKBOX | WS_TABSTOP),
+            Item("button", 106, "&Grey", 8, 128, 80, 12, BS_AUTO3STATE | WS_TABSTOP),
+            Item("listbox", 110, "", 100, 48, 60, 60,
+                 LBS_NOTIFY | LBS_SORT | WS_VSCROLL | WS_BORDER | WS_TABSTOP),
+            Item("button", IDOK, "OK", 180, 8, 48, 16, BS_DEFPUSHBUTTON | WS_TABSTOP),
+            Item("button", IDCANCEL, "Cancel", 180, 30, 48, 16, BS_PUSHBUTTON | WS_TABSTOP),
+            Item("button", 109, "&Help", 180, 52, 48, 16, BS_PUSHBUTTON | WS_TABSTOP | WS_DISABLED),
+        });
+    Steps({[&] {
+        EXPECT_TRUE(mirevo::testing::MatchesGolden(Shot(g_dialog), "user_dialog_controls"));
+    }});
+    DialogBoxIndirectParam(0, t.data(), owner_, ToFarProc(ControlsProc), 0);
+}
+
+TEST_F(LookTest, AMessageBoxWithTwoJapaneseLinesAndTheExclamationIcon) {
+    std::string text = win::cp932::FromUtf8(
+        "ファイル PIC.BMP が見つからないわ。\rちゃんとしたファイル名を指定してね。");
+    Steps({[&] {
+        auto box = win::user::CurrentMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(mirevo::testing::MatchesGolden(Shot(box->window), "user_message_box"));
+        session_.Key("enter");
+    }});
+    EXPECT_EQ(MessageBox(owner_, text.c_str(), "Mirevista", MB_ICONEXCLAMATION), IDOK);
+}
+
+}  // namespace
+}  // namespace testing_user
