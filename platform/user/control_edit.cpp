@@ -209,8 +209,9 @@ void Paste(HWND h) {
     CloseClipboard();
     // One line: the text stops at the first line break; a broken last character goes.
     text = text.substr(0, text.find_first_of("\r\n"));
-    text.resize(Boundary(text, text.size()));
-    if (!text.empty() && cp932::IsLeadByte(static_cast<unsigned char>(text.back()))) {
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < text.size(); i = Next(text, i)) last = i;
+    if (last + 1 == text.size() && cp932::IsLeadByte(static_cast<unsigned char>(text[last]))) {
         text.pop_back();
     }
     Replace(h, text, true);
