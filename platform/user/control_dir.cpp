@@ -38,6 +38,18 @@ std::string CurrentDirectory() {
     return Lower(out);
 }
 
+// True when the folder dir ("" for the current one) is not a drive's root.
+bool HasParent(const std::string& dir) {
+    find_t found{};
+    std::string spec = dir + "*.*";
+    for (UINT e = _dos_findfirst(spec.c_str(), _A_SUBDIR | _A_HIDDEN | _A_SYSTEM, &found); e == 0;
+         e = _dos_findnext(&found)) {
+        if (std::strcmp(found.name, "..") == 0) return true;
+        if (found.name[0] != '.') return false;  // "." and ".." come first
+    }
+    return false;
+}
+
 bool IsDirectory(const std::string& path) {
     find_t found{};
     if (_dos_findfirst(path.c_str(), _A_SUBDIR | _A_HIDDEN | _A_SYSTEM, &found) != 0) return false;
@@ -85,10 +97,12 @@ LRESULT FillDirectoryList(HWND list, UINT attributes, std::string_view pattern) 
         find_t found{};
         UINT error = _dos_findfirst(spec.c_str(), mask, &found);
         if (error == 3) return LB_ERR;
+        // The parent is listed whatever the pattern, as a way up.
+        if (want_dirs && HasParent(spec.substr(0, NameStart(spec)))) add("[..]");
         for (; error == 0; error = _dos_findnext(&found)) {
             std::string name = Lower(found.name);
             if (found.attrib & _A_SUBDIR) {
-                if (want_dirs && name != ".") add("[" + name + "]");
+                if (want_dirs && name != "." && name != "..") add("[" + name + "]");
                 continue;
             }
             if (!want_files) continue;

@@ -153,9 +153,7 @@ TEST_F(ControlsTest, EditMouseSetsTheCaretAndADragOrAShiftClickSelects) {
 
 TEST_F(ControlsTest, ListBoxKeepsItsItemsSortedOrWherePut) {
     HWND l = Make("listbox", LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 100, 16 * 4);
-    auto add = [&](const char* s) {
-        return SendMessage(l, LB_ADDSTRING, 0, PointerToLParam(s));
-    };
+    auto add = [&](const char* s) { return SendMessage(l, LB_ADDSTRING, 0, PointerToLParam(s)); };
     EXPECT_EQ(add("pear"), 0);
     EXPECT_EQ(add("Apple"), 0);
     EXPECT_EQ(add("banana"), 1);  // case does not count in the order
@@ -176,9 +174,9 @@ TEST_F(ControlsTest, ListBoxKeepsItsItemsSortedOrWherePut) {
         LRESULT found;
     } finds[] = {{-1, "ba", 2}, {-1, "APP", 1}, {1, "a", 1}, {2, "", 3}, {-1, "x", LB_ERR}};
     for (const Find& f : finds) {
-        EXPECT_EQ(SendMessage(l, LB_FINDSTRING, static_cast<WPARAM>(f.start),
-                              PointerToLParam(f.prefix)),
-                  f.found)
+        EXPECT_EQ(
+            SendMessage(l, LB_FINDSTRING, static_cast<WPARAM>(f.start), PointerToLParam(f.prefix)),
+            f.found)
             << f.prefix;
     }
     EXPECT_EQ(SendMessage(l, LB_SETCURSEL, 3, 0), 3);
@@ -240,9 +238,9 @@ TEST_F(ControlsTest, DialogItemNumbersReadAsWindowsReadThem) {
         BOOL ok;
         UINT value;
     } cases[] = {
-        {"123", FALSE, TRUE, 123},    {" 42 ", FALSE, TRUE, 42},      {"-5", TRUE, TRUE, 0xFFFB},
-        {"-5", FALSE, FALSE, 0},      {"65535", FALSE, TRUE, 65535},  {"65536", FALSE, FALSE, 0},
-        {"32768", TRUE, FALSE, 0},    {"-32768", TRUE, TRUE, 0x8000}, {"12x", FALSE, FALSE, 0},
+        {"123", FALSE, TRUE, 123}, {" 42 ", FALSE, TRUE, 42},      {"-5", TRUE, TRUE, 0xFFFB},
+        {"-5", FALSE, FALSE, 0},   {"65535", FALSE, TRUE, 65535},  {"65536", FALSE, FALSE, 0},
+        {"32768", TRUE, FALSE, 0}, {"-32768", TRUE, TRUE, 0x8000}, {"12x", FALSE, FALSE, 0},
         {"", FALSE, FALSE, 0},
     };
     for (const Case& c : cases) {

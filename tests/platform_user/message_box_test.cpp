@@ -60,7 +60,7 @@ TEST_F(MessageBoxTest, KeysAnswerEachStyle) {
 }
 
 TEST_F(MessageBoxTest, TheMouseAnswersWithEachButton) {
-    const UINT styles[] = {MB_OK,      MB_OKCANCEL,    MB_YESNO,
+    const UINT styles[] = {MB_OK,          MB_OKCANCEL,    MB_YESNO,
                            MB_RETRYCANCEL, MB_YESNOCANCEL, MB_ABORTRETRYIGNORE};
     const std::vector<int> buttons[] = {{IDOK},
                                         {IDOK, IDCANCEL},
