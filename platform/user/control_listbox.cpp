@@ -16,9 +16,6 @@ namespace {
 
 constexpr int kItemHeight = 16;
 constexpr int kInset = 2;
-// The scroll codes of WM_VSCROLL.
-constexpr WPARAM kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumbPosition = 4,
-                 kThumbTrack = 5, kTop = 6, kBottom = 7;
 
 struct Item {
     std::string text;
@@ -31,6 +28,7 @@ struct ListState {
     int top = 0;
     bool redraw = true;
     bool tracking = false;
+    bool scroll_bar = false;  // made with WS_VSCROLL: the bar shows while items do not fit
 };
 
 std::map<HWND, ListState>& Lists() {
@@ -53,13 +51,12 @@ int Count(const ListState& s) {
 }
 
 void UpdateScrollBar(HWND h, ListState& s) {
-    Window* w = GetWindowObject(h);
-    if (!w || !(w->style & WS_VSCROLL)) return;
+    if (!s.scroll_bar || !s.redraw) return;
     int max = std::max(0, Count(s) - Visible(h));
-    if (w->vscroll.max != max || w->vscroll.pos != s.top || w->vscroll.min != 0) {
-        w->vscroll = ScrollBarState{0, max, s.top};
-        w->frame = true;
-    }
+    int lo = 0, hi = 0;
+    GetScrollRange(h, SB_VERT, &lo, &hi);
+    if (lo != 0 || hi != max) SetScrollRange(h, SB_VERT, 0, max, FALSE);
+    if (GetScrollPos(h, SB_VERT) != s.top) SetScrollPos(h, SB_VERT, s.top, TRUE);
 }
 
 void Redraw(HWND h) {
@@ -174,6 +171,17 @@ LRESULT ListBoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             return DefWindowProc(h, message, wparam, lparam);
         case WM_CREATE:
             Lists()[h].redraw = !(StyleOf(h) & LBS_NOREDRAW);
+            Lists()[h].scroll_bar = (StyleOf(h) & WS_VSCROLL) != 0;
+            if (!(StyleOf(h) & LBS_NOINTEGRALHEIGHT)) {
+                // Whole items only: the box loses what a part of one would take.
+                RECT c, w;
+                GetClientRect(h, &c);
+                GetWindowRect(h, &w);
+                if (int part = c.bottom % kItemHeight; part && c.bottom > kItemHeight) {
+                    SetWindowPos(h, 0, 0, 0, w.right - w.left, w.bottom - w.top - part,
+                                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                }
+            }
             UpdateScrollBar(h, Lists()[h]);
             return 0;
         case WM_NCDESTROY:
@@ -303,26 +311,26 @@ LRESULT ListBoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             ListState& s = Lists()[h];
             int page = std::max(1, Visible(h) - 1);
             switch (wparam) {
-                case kLineUp:
+                case SB_LINEUP:
                     SetTop(h, s.top - 1);
                     break;
-                case kLineDown:
+                case SB_LINEDOWN:
                     SetTop(h, s.top + 1);
                     break;
-                case kPageUp:
+                case SB_PAGEUP:
                     SetTop(h, s.top - page);
                     break;
-                case kPageDown:
+                case SB_PAGEDOWN:
                     SetTop(h, s.top + page);
                     break;
-                case kThumbPosition:
-                case kThumbTrack:
+                case SB_THUMBPOSITION:
+                case SB_THUMBTRACK:
                     SetTop(h, LoSigned(static_cast<DWORD>(lparam)));
                     break;
-                case kTop:
+                case SB_TOP:
                     SetTop(h, 0);
                     break;
-                case kBottom:
+                case SB_BOTTOM:
                     SetTop(h, Count(s));
                     break;
                 default:

@@ -534,12 +534,17 @@ LRESULT StaticProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                     case SS_ICON: {
                         HBRUSH brush = ControlColours(h, dc, CTLCOLOR_STATIC);
                         FillRect(dc, &r, brush);
+                        // The text names the icon: "#32515" a system one, else one of
+                        // the program's.
                         std::string name = WindowTextOf(h);
-                        // "#32515" names a system icon; the program's own icons are drawn
-                        // once icon resources exist.
+                        HICON icon = 0;
                         if (name.size() > 1 && name[0] == '#') {
-                            DrawStandardIcon(dc, 0, 0, std::strtoul(name.c_str() + 1, nullptr, 10));
+                            auto id = std::strtoul(name.c_str() + 1, nullptr, 10);
+                            icon = LoadIcon(0, MAKEINTRESOURCE(static_cast<WORD>(id)));
+                        } else if (!name.empty()) {
+                            icon = LoadIcon(GetWindowInstance(h), name.c_str());
                         }
+                        if (icon) DrawIcon(dc, 0, 0, icon);
                         break;
                     }
                     default: {

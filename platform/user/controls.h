@@ -40,8 +40,6 @@ void DrawButtonFace(HDC dc, const RECT& r, bool is_default, bool pressed);
 RECT DrawMnemonicText(HDC dc, std::string_view text, const RECT& r, UINT format, bool prefix);
 // The mnemonic of a text (the character after a single "&", lower case), 0 for none.
 unsigned MnemonicOf(std::string_view text);
-// The system's 32 x 32 icons (IDI_HAND ... IDI_ASTERISK, IDI_APPLICATION).
-void DrawStandardIcon(HDC dc, int x, int y, std::uintptr_t idi);
 void OffsetRectBy(RECT& r, int dx, int dy);
 
 // A click of a check box or radio button as the dialog keys make it (BN_CLICKED).

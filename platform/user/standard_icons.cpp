@@ -1,8 +1,11 @@
 // The system's 32 x 32 icons, drawn from shapes: a red stop sign, a yellow warning
-// triangle, and white balloons with a blue "?" or "i"; the application icon a window.
+// triangle, and white balloons with a blue "?" or "i" (the application icon is the
+// look's, in icons.cpp).
 #include <cmath>
+#include <optional>
 
-#include "platform/user/controls.h"
+#include "platform/user/cursors.h"
+#include "platform/user/nonclient.h"
 
 namespace win::user {
 
@@ -10,8 +13,7 @@ namespace {
 
 constexpr int kSize = 32;
 
-constexpr char kNone = 0, kBlack = 1, kWhite = 2, kRed = 3, kYellow = 4, kBlue = 5, kGrey = 6,
-               kNavy = 7;
+constexpr char kNone = 0, kBlack = 1, kWhite = 2, kRed = 3, kYellow = 4, kBlue = 5, kGrey = 6;
 
 COLORREF ColourOf(char p) {
     switch (p) {
@@ -25,10 +27,8 @@ COLORREF ColourOf(char p) {
             return RGB(255, 255, 0);
         case kBlue:
             return RGB(0, 0, 255);
-        case kGrey:
-            return RGB(128, 128, 128);
         default:
-            return RGB(0, 0, 128);
+            return RGB(128, 128, 128);
     }
 }
 
@@ -120,25 +120,31 @@ void Make(Picture& p, std::uintptr_t idi) {
             Glyph(p, kInfo, 7, 13, 5, kBlue);
             break;
         }
-        default: {  // application: a window with a caption
-            Rect(p, 2, 4, 30, 28, kBlack);
-            Rect(p, 3, 5, 29, 10, kNavy);
-            Rect(p, 3, 11, 29, 27, kWhite);
+        default:
             break;
-        }
     }
 }
 
 }  // namespace
 
-void DrawStandardIcon(HDC dc, int x, int y, std::uintptr_t idi) {
+std::optional<gdi::IconPicture> StandardIconPicture(std::uintptr_t id) {
+    if (id == 32512) return nc::ApplicationIcon();
+    if (id < 32513 || id > 32516) return std::nullopt;
     Picture p;
-    Make(p, idi);
+    Make(p, id);
+    gdi::IconPicture out;
+    out.width = out.height = kSize;
+    out.colour.assign(kSize * kSize, RGB(0, 0, 0));
+    out.mask.assign(kSize * kSize, 1);
     for (int row = 0; row < kSize; ++row) {
         for (int col = 0; col < kSize; ++col) {
-            if (p[row][col] != kNone) SetPixel(dc, x + col, y + row, ColourOf(p[row][col]));
+            if (p[row][col] == kNone) continue;
+            std::size_t at = static_cast<std::size_t>(row) * kSize + static_cast<std::size_t>(col);
+            out.colour[at] = ColourOf(p[row][col]);
+            out.mask[at] = 0;
         }
     }
+    return out;
 }
 
 }  // namespace win::user

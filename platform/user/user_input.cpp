@@ -427,7 +427,7 @@ HANDLE StandardObject(std::uintptr_t id, bool icon) {
     auto c = std::make_unique<CursorObject>();
     c->standard = id;
     c->icon = icon;
-    if (!icon) c->picture = StandardCursorPicture(id);
+    c->picture = icon ? StandardIconPicture(id) : StandardCursorPicture(id);
     return UserObjects().Add(std::move(c));
 }
 

@@ -26,7 +26,8 @@ BOOL ControlsProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     (void)wparam, (void)lparam;
     if (message != WM_INITDIALOG) return FALSE;
     g_dialog = h;
-    for (const char* s : {"apple", "banana", "cherry", "damson", "elder", "fig", "grape"}) {
+    for (const char* s :
+         {"apple", "banana", "cherry", "damson", "elder", "fig", "grape", "kiwi", "lime"}) {
         SendDlgItemMessage(h, 110, LB_ADDSTRING, 0, PointerToLParam(s));
     }
     SendDlgItemMessage(h, 110, LB_SETCURSEL, 2, 0);
@@ -40,13 +41,13 @@ BOOL ControlsProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     return FALSE;
 }
 
-class LookTest : public DialogTest {
+class DialogLookTest : public DialogTest {
   protected:
-    LookTest() { owner_ = Create("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480); }
+    DialogLookTest() { owner_ = Create("Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 640, 480); }
     HWND owner_ = 0;
 };
 
-TEST_F(LookTest, ADialogWithEveryKindOfControl) {
+TEST_F(DialogLookTest, ADialogWithEveryKindOfControl) {
     std::string japanese = win::cp932::FromUtf8("名前(&N):");
     std::vector<BYTE> t = Template(
         "Controls", 10, 10, 236, 150,
@@ -78,7 +79,7 @@ TEST_F(LookTest, ADialogWithEveryKindOfControl) {
     DialogBoxIndirectParam(0, t.data(), owner_, ToFarProc(ControlsProc), 0);
 }
 
-TEST_F(LookTest, AMessageBoxWithTwoJapaneseLinesAndTheExclamationIcon) {
+TEST_F(DialogLookTest, AMessageBoxWithTwoJapaneseLinesAndTheExclamationIcon) {
     std::string text = win::cp932::FromUtf8(
         "ファイル PIC.BMP が見つからないわ。\rちゃんとしたファイル名を指定してね。");
     Steps({[&] {
