@@ -94,6 +94,20 @@ bool WritePng(const std::string& host_path, const Surface& pixels);
 // Reads an RGB or RGBA PNG (alpha dropped); false when it cannot be read.
 bool ReadPng(const std::string& host_path, Surface* pixels);
 
+// ---- Lines of text ----------------------------------------------------------------
+
+// One line of a text broken as DrawText breaks it: the bytes [begin, end) of the text
+// (the blanks at a break left out) and the line's width in pixels.
+struct TextLine {
+    std::size_t begin;
+    std::size_t end;
+    int width;
+};
+// Breaks a text (code page 932) into lines no wider than width pixels in the context's
+// font (the system font for a handle that is not a context): at line ends, and where
+// DT_WORDBREAK breaks. No prefixes or tabs are interpreted.
+std::vector<TextLine> BreakTextLines(HDC hdc, const char* text, std::size_t length, int width);
+
 // ---- Cursors and icons ------------------------------------------------------------
 
 // A device-independent cursor or icon: each pixel is kept as the screen did it,

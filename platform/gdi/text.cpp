@@ -485,7 +485,72 @@ int LineWidth(const std::vector<Item>& items, std::size_t begin, std::size_t end
     return x;
 }
 
+// Lines: broken at line ends, and (for a width of 0 or more) before a word that would
+// pass that width; a single word wider than the width keeps its own line.
+std::vector<Line> BreakItems(const std::vector<Item>& items, int box_width, int tab_width) {
+    bool wrap = box_width >= 0;
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start <= items.size()) {
+        int x = 0;
+        std::size_t k = start, opportunity = start;
+        std::size_t end = items.size(), next = items.size() + 1;
+        for (; k < items.size(); ++k) {
+            const Item& item = items[k];
+            if (item.newline) {
+                end = k;
+                next = k + 1;
+                break;
+            }
+            bool may_break = k > start && (item.space || item.wide || items[k - 1].wide) &&
+                             !MayNotStartLine(item.c.code) && !items[k - 1].space;
+            if (may_break) opportunity = k;
+            int w = Advance(item, x, tab_width);
+            if (wrap && x + w > box_width && k > start && !item.space && opportunity > start) {
+                end = opportunity;
+                next = opportunity;
+                while (next < items.size() && items[next].space) ++next;
+                break;
+            }
+            x += w;
+        }
+        lines.push_back({start, end, LineWidth(items, start, end, tab_width)});
+        if (next > items.size()) break;
+        start = next;
+    }
+    return lines;
+}
+
 }  // namespace
+
+std::vector<TextLine> BreakTextLines(HDC hdc, const char* text, std::size_t length, int width) {
+    Target t;
+    const FontObject& font = SelectedFont(MakeTarget(hdc, &t) ? t.dc : nullptr);
+    std::vector<Char> chars = SplitText(text, text ? length : 0, font.scale);
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        Item item;
+        item.c = chars[i];
+        unsigned code = item.c.code;
+        if (code == '\r' || code == '\n') {
+            if (code == '\r' && i + 1 < chars.size() && chars[i + 1].code == '\n') ++i;
+            item.newline = true;
+        }
+        item.space = code == ' ';
+        item.wide = item.c.length == 2;
+        items.push_back(item);
+    }
+    std::vector<TextLine> out;
+    for (const Line& line : BreakItems(items, std::max(width, 0), kNarrow * font.scale * 8)) {
+        std::size_t end = line.end;
+        while (end > line.begin && items[end - 1].space) --end;
+        std::size_t begin = line.begin < items.size() ? items[line.begin].c.offset : length;
+        std::size_t stop = begin;
+        if (end > line.begin) stop = items[end - 1].c.offset + items[end - 1].c.length;
+        out.push_back({begin, stop, line.width});
+    }
+    return out;
+}
 
 }  // namespace win::gdi
 
@@ -526,39 +591,9 @@ int DrawText(HDC hdc, LPCSTR text, int length, RECT* rect, UINT format) {
         item.wide = item.c.length == 2;
         items.push_back(item);
     }
-    // Lines: broken at line ends, and with DT_WORDBREAK before a word that would pass
-    // the right edge; a single word wider than the rectangle keeps its own line.
     int box_width = rect->right - rect->left;
     bool wrap = (flags & DT_WORDBREAK) && !single;
-    std::vector<Line> lines;
-    std::size_t start = 0;
-    while (start <= items.size()) {
-        int x = 0;
-        std::size_t k = start, opportunity = start;
-        std::size_t end = items.size(), next = items.size() + 1;
-        for (; k < items.size(); ++k) {
-            const Item& item = items[k];
-            if (item.newline) {
-                end = k;
-                next = k + 1;
-                break;
-            }
-            bool may_break = k > start && (item.space || item.wide || items[k - 1].wide) &&
-                             !MayNotStartLine(item.c.code) && !items[k - 1].space;
-            if (may_break) opportunity = k;
-            int w = Advance(item, x, tab_width);
-            if (wrap && x + w > box_width && k > start && !item.space && opportunity > start) {
-                end = opportunity;
-                next = opportunity;
-                while (next < items.size() && items[next].space) ++next;
-                break;
-            }
-            x += w;
-        }
-        lines.push_back({start, end, LineWidth(items, start, end, tab_width)});
-        if (next > items.size()) break;
-        start = next;
-    }
+    std::vector<Line> lines = BreakItems(items, wrap ? box_width : -1, tab_width);
     int total = static_cast<int>(lines.size()) * line_height;
     if (flags & DT_CALCRECT) {
         int widest = 0;

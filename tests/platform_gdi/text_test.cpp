@@ -279,4 +279,29 @@ TEST_F(TextTest, HalfWidthKatakanaGolden) {
     EXPECT_TRUE(MatchesGolden(canvas.pixels(), "gdi_draw_text_half_width"));
 }
 
+// The lines DrawText would make, as byte ranges, for a layout that draws them itself.
+TEST_F(GdiTest, BreakTextLinesBreaksAsDrawTextDoes) {
+    struct Case {
+        std::string text;
+        int width;
+        std::vector<std::pair<std::size_t, std::size_t>> lines;
+    };
+    const Case cases[] = {
+        {"hello world foo", 88, {{0, 11}, {12, 15}}},
+        // "。" does not begin a line: the break moves back before "う".
+        {win::cp932::FromUtf8("あいう。え"), 48, {{0, 4}, {4, 10}}},
+        {"one\r\ntwo", 800, {{0, 3}, {5, 8}}},
+        {"averyveryverylongword x", 40, {{0, 21}, {22, 23}}},
+        {"", 100, {{0, 0}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::size_t, std::size_t>> got;
+        for (const win::gdi::TextLine& l :
+             win::gdi::BreakTextLines(0, c.text.data(), c.text.size(), c.width)) {
+            got.emplace_back(l.begin, l.end);
+        }
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+}
+
 }  // namespace
