@@ -91,6 +91,15 @@ int DriveHolding(const std::string& host) {
     return best;
 }
 
+void WriteIfMissing(const std::string& path, const char* content) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) return;
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        std::fputs(content, f);
+        std::fclose(f);
+    }
+}
+
 void MakeDriveC() {
     std::string data = DataHome();
     if (data.empty()) return;
@@ -98,14 +107,12 @@ void MakeDriveC() {
     MakeHostDirectories(root + "/WINDOWS/SYSTEM");
     MakeHostDirectories(root + "/WINDOWS/TEMP");
     if (!Mount('C', root)) return;
-    std::string win_ini = Raw().drives[2].root + "/WINDOWS/WIN.INI";
-    struct stat st;
-    if (stat(win_ini.c_str(), &st) != 0) {
-        if (std::FILE* f = std::fopen(win_ini.c_str(), "wb")) {
-            std::fputs("[windows]\r\n", f);
-            std::fclose(f);
-        }
-    }
+    std::string windows = Raw().drives[2].root + "/WINDOWS/";
+    WriteIfMissing(windows + "WIN.INI", "[windows]\r\n");
+    // Programs look for the help program before they call WinHelp; the viewer itself
+    // runs inside the layer, so the file only has to be there.
+    WriteIfMissing(windows + "WINHELP.EXE",
+                   "The help viewer runs inside the platform layer; this file stands for it.\r\n");
 }
 
 void StartDrives() {

@@ -30,6 +30,10 @@ TEST_F(DosPaths, FirstRunMakesDriveCAndStartsInTheWorkingFolder) {
     EXPECT_TRUE(sandbox_.Exists("data/mirevo/WINDOWS/SYSTEM"));
     EXPECT_TRUE(sandbox_.Exists("data/mirevo/WINDOWS/TEMP"));
     EXPECT_EQ(sandbox_.ReadFile("data/mirevo/WINDOWS/WIN.INI"), "[windows]\r\n");
+    // The help program's stand-in, found by the search for a bare name.
+    OFSTRUCT of;
+    EXPECT_NE(OpenFile("winhelp.exe", &of, OF_EXIST), HFILE_ERROR);
+    EXPECT_STREQ(of.szPathName, "C:\\WINDOWS\\WINHELP.EXE");
     EXPECT_EQ(ResolveDosPath("C:\\windows\\win.ini", Resolve::kExisting),
               sandbox_.DriveC() + "/WINDOWS/WIN.INI");
     EXPECT_EQ(ResolveDosPath("pic.bmp", Resolve::kCreate), sandbox_.Work() + "/pic.bmp");
