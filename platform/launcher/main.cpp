@@ -7,12 +7,14 @@
 
 #include "platform/backends/headless/runner.h"
 #include "platform/backends/sdl/sdl.h"
+#include "platform/help/viewer.h"
 #if MIREVO_HAVE_PROGRAM
 #include "win/entry.h"
 #endif
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    win::help::InstallHelpStandIn();
     for (const std::string& a : args) {
         if (a == "--version") {
             std::puts("mirevo 8.00");
