@@ -137,7 +137,12 @@ TEST_F(Help, MissingFileOrViewerSaySo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         boxes_.Clear();
-        if (c.make_help_file) sandbox_.WriteFile("work/Mirevo.hlp", "help");
+        if (c.make_help_file) {
+            sandbox_.WriteFile("work/Mirevo.hlp", "help");
+            // The first run's stand-in of the help program taken away.
+            OFSTRUCT of;
+            OpenFile("C:\\WINDOWS\\WINHELP.EXE", &of, OF_DELETE);
+        }
         lstrcpy(HelpFile, c.help_file);
         EXPECT_EQ(OpenHelp(0, c.key), 1);
         EXPECT_FALSE(HelpOpen);
