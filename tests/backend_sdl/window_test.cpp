@@ -94,6 +94,9 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             EndPaint(h, &ps);
             return 0;
         }
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_KEYMENU) Trace("keymenu");
+            return DefWindowProc(h, message, wparam, lparam);
         case WM_DESTROY:
             Trace("destroy");
             PostQuitMessage(0);
@@ -323,12 +326,18 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(shot.height(), 480);
     EXPECT_NE(session_->Title().find(shots[0].string()), std::string::npos) << session_->Title();
 
-    // Alt+Enter goes full screen and back; the program hears no Enter.
+    // Alt+Enter goes full screen and back; the program hears no Enter, and the Alt of
+    // the chord does not open the menu as an Alt pressed alone does.
+    g_trace.clear();
     Xdotool({"key", "alt+Return"});
     EXPECT_TRUE(session_->Fullscreen());
     Xdotool({"key", "alt+Return"});
     EXPECT_FALSE(session_->Fullscreen());
     EXPECT_EQ(g_typed.back(), '\xA0');
+    EXPECT_EQ(g_trace, std::vector<std::string>{});
+    Xdotool({"key", "alt"});
+    EXPECT_EQ(g_trace, std::vector<std::string>{"keymenu"});
+    Xdotool({"key", "Escape"});
 
     // What the window shows, for a person to look at.
     win::gdi::Surface seen;

@@ -29,6 +29,7 @@ namespace {
 constexpr const char* kDefaultTitle = "Mirevista";
 // How long the title says where a screenshot went.
 constexpr std::uint32_t kStatusMs = 4000;
+constexpr int kNoKey = 0xFF;
 
 // Decodes one UTF-8 code point at s[i] and moves i past it; U+FFFD for a bad sequence.
 char32_t NextCodePoint(const std::string& s, std::size_t& i) {
@@ -183,8 +184,10 @@ Session::~Session() {
     SetClock(nullptr);
     SDL_StopTextInput();
     impl_.reset();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_AUDIO);
-    SDL_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Video stays up until the process ends: quitting it unloads the display's
+    // libraries, whose own lasting buffers would then look leaked. A later session
+    // finds it running.
 }
 
 void Session::SetScale(int scale) {
@@ -376,6 +379,16 @@ void Session::UpdateCursor() {
 
 namespace {
 
+// Alt pressed and released alone opens the menu bar. A chord the window kept for
+// itself, or Alt+Tab to another window, must not look like that: a key with no code
+// (as Windows sent for keys it had none for) comes between.
+void BreakAltAlone() {
+    if (GetAsyncKeyState(VK_MENU) & 0x8000) {
+        user::InjectKey(kNoKey, true);
+        user::InjectKey(kNoKey, false);
+    }
+}
+
 // A point of the host window in screen pixels (the renderer's scale and letterbox).
 POINT ToScreen(SDL_Renderer* renderer, int wx, int wy) {
     float sx = 1, sy = 1;
@@ -413,6 +426,8 @@ void Session::Wait(int timeout_ms) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (user::EndWindowsSession(true)) user::EndSession();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    BreakAltAlone();
                 } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     m.dirty = true;
@@ -449,6 +464,7 @@ void Session::Wait(int timeout_ms) {
                     HostKey key = HostKeyOf(e.key.keysym.sym, e.key.keysym.mod);
                     if (key != HostKey::kNone) {
                         m.swallowed.insert(sc);
+                        BreakAltAlone();
                         if (e.key.repeat) break;
                         if (key == HostKey::kFullscreen) SetFullscreen(!Fullscreen());
                         if (key == HostKey::kScaleUp) SetScale(scale_ + 1);
@@ -467,8 +483,8 @@ void Session::Wait(int timeout_ms) {
                 break;
             }
             case SDL_TEXTINPUT: {
-                // Ctrl and Alt chords are keys, not text.
-                if (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT)) break;
+                // Ctrl and Alt chords are keys, not text; the right Alt may be AltGr.
+                if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
                 std::string text = e.text.text;
                 for (std::size_t i = 0; i < text.size();) {
                     if (unsigned code = cp932::FromUnicode(NextCodePoint(text, i))) {
@@ -590,3 +606,9 @@ std::optional<std::string> Session::Text() {
 }
 
 }  // namespace win::sdl
+
+// Under LeakSanitizer: SDL's D-Bus connection (input methods, the screen saver) keeps
+// its buffers until the process ends, which is not a leak of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
