@@ -1,5 +1,5 @@
-// The viewer: a top-level window with the buttons Index, Search and Back across the
-// top and the page below, drawn with GDI in the look of the time.
+// The viewer: a top-level window with the push buttons Index, Search and Back across
+// the top and the page below it, drawn with GDI.
 #include "platform/help/viewer.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/tasks.h"
+#include "win/dialogs.h"
 #include "win/windows.h"
 
 namespace win::help {
@@ -23,6 +24,7 @@ constexpr int kLineHeight = 16;
 constexpr int kParagraphGap = 8;
 constexpr int kButtons = 3;
 constexpr int kIndexButton = 0, kSearchButton = 1, kBackButton = 2;
+constexpr int kFirstButtonId = 100;
 constexpr COLORREF kLinkColour = RGB(0, 128, 0);
 
 // Texts of the viewer, written here in UTF-8 and shown in code page 932.
@@ -72,7 +74,8 @@ struct Viewer {
     Place place;
     std::vector<Place> history;
     int focus = -1;
-    int pressed_button = -1;
+    HWND buttons[kButtons] = {};
+    HBRUSH bar_brush = 0;  // behind the buttons' corners
     int pressed_link = -1;
     char pending_lead = 0;
     std::vector<Run> runs;
@@ -221,6 +224,7 @@ void ClampScroll() {
 void Refresh() {
     LayOut();
     ClampScroll();
+    EnableWindow(V().buttons[kBackButton], ButtonEnabled(kBackButton));
     InvalidateRect(V().window, nullptr, TRUE);
 }
 
@@ -363,14 +367,6 @@ void Key(int vk) {
     }
 }
 
-int ButtonAt(POINT p) {
-    for (int i = 0; i < kButtons; ++i) {
-        RECT r = ButtonRect(i);
-        if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return i;
-    }
-    return -1;
-}
-
 int LinkAt(POINT p) {
     Viewer& v = V();
     if (p.y < kBarHeight) return -1;
@@ -390,52 +386,6 @@ void Line(HDC dc, int x1, int y1, int x2, int y2) {
     LineTo(dc, x2, y2);
 }
 
-// A push button of the time: a black frame with its corners left out, a white edge
-// top and left, a grey shadow two pixels deep bottom and right; pressed, the shadow
-// lines the top and left and the label moves down and right.
-void DrawButton(HDC dc, int i) {
-    Viewer& v = V();
-    RECT r = ButtonRect(i);
-    bool pressed = v.pressed_button == i;
-    HBRUSH face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    RECT inside{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
-    FillRect(dc, &inside, face);
-    DeleteObject(face);
-    HPEN frame = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
-    HPEN shadow = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNSHADOW));
-    HPEN light = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_BTNHIGHLIGHT));
-    HGDIOBJ old = SelectObject(dc, frame);
-    Line(dc, r.left + 1, r.top, r.right - 1, r.top);
-    Line(dc, r.left + 1, r.bottom - 1, r.right - 1, r.bottom - 1);
-    Line(dc, r.left, r.top + 1, r.left, r.bottom - 1);
-    Line(dc, r.right - 1, r.top + 1, r.right - 1, r.bottom - 1);
-    if (pressed) {
-        SelectObject(dc, shadow);
-        Line(dc, r.left + 1, r.top + 1, r.right - 1, r.top + 1);
-        Line(dc, r.left + 1, r.top + 1, r.left + 1, r.bottom - 1);
-    } else {
-        SelectObject(dc, light);
-        Line(dc, r.left + 1, r.top + 1, r.right - 2, r.top + 1);
-        Line(dc, r.left + 1, r.top + 1, r.left + 1, r.bottom - 2);
-        SelectObject(dc, shadow);
-        for (int d = 1; d <= 2; ++d) {
-            Line(dc, r.left + d, r.bottom - 1 - d, r.right - 1, r.bottom - 1 - d);
-            Line(dc, r.right - 1 - d, r.top + d, r.right - 1 - d, r.bottom - 1);
-        }
-    }
-    SelectObject(dc, old);
-    DeleteObject(frame);
-    DeleteObject(shadow);
-    DeleteObject(light);
-    int shift = pressed ? 1 : 0;
-    RECT label{r.left + shift, r.top + shift, r.right - 2 + shift, r.bottom - 2 + shift};
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(ButtonEnabled(i) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    const std::string& text = Text(kButtonLabels[i]);
-    DrawText(dc, text.c_str(), static_cast<int>(text.size()), &label,
-             DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
 HFONT MakeFont(bool bold, bool underline) {
     return CreateFont(16, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, 0, underline ? 1 : 0, 0,
                       SHIFTJIS_CHARSET, 0, 0, 0, 0, "System");
@@ -447,16 +397,20 @@ void Paint(HWND h) {
     HDC dc = BeginPaint(h, &ps);
     RECT c;
     GetClientRect(h, &c);
-    HBRUSH bar = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    // The bar around the buttons, which paint themselves.
+    int saved = SaveDC(dc);
+    for (int i = 0; i < kButtons; ++i) {
+        RECT r = ButtonRect(i);
+        ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
     RECT bar_rect{0, 0, c.right, kBarHeight - 1};
-    FillRect(dc, &bar_rect, bar);
-    DeleteObject(bar);
+    FillRect(dc, &bar_rect, v.bar_brush);
+    RestoreDC(dc, saved);
     HPEN rule = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_WINDOWFRAME));
     HGDIOBJ old_pen = SelectObject(dc, rule);
     Line(dc, 0, kBarHeight - 1, c.right, kBarHeight - 1);
     SelectObject(dc, old_pen);
     DeleteObject(rule);
-    for (int i = 0; i < kButtons; ++i) DrawButton(dc, i);
 
     IntersectClipRect(dc, 0, kBarHeight, c.right, c.bottom);
     HBRUSH page = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
@@ -506,35 +460,27 @@ LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             }
             InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_LBUTTONDOWN: {
-            POINT p = PointOf(lparam);
-            int button = ButtonAt(p);
-            if (button >= 0 && ButtonEnabled(button)) {
-                v.pressed_button = button;
-                SetCapture(h);
-                RECT r = ButtonRect(button);
-                InvalidateRect(h, &r, FALSE);
-            } else {
-                v.pressed_link = LinkAt(p);
-            }
+        case WM_LBUTTONDOWN:
+            v.pressed_link = LinkAt(PointOf(lparam));
             return 0;
-        }
         case WM_LBUTTONUP: {
-            POINT p = PointOf(lparam);
-            if (v.pressed_button >= 0) {
-                int button = v.pressed_button;
-                v.pressed_button = -1;
-                ReleaseCapture();
-                RECT r = ButtonRect(button);
-                InvalidateRect(h, &r, FALSE);
-                if (ButtonAt(p) == button) Press(button);
-            } else if (v.pressed_link >= 0) {
-                int link = v.pressed_link;
-                v.pressed_link = -1;
-                if (LinkAt(p) == link) Follow(link);
-            }
+            int link = v.pressed_link;
+            v.pressed_link = -1;
+            if (link >= 0 && LinkAt(PointOf(lparam)) == link) Follow(link);
             return 0;
         }
+        case WM_COMMAND:
+            if (wparam >= kFirstButtonId && wparam < kFirstButtonId + kButtons) {
+                // The keys stay with the page, not with the button just clicked.
+                SetFocus(h);
+                Press(wparam - kFirstButtonId);
+            }
+            return 0;
+        case WM_CTLCOLOR:
+            if (HIWORD(static_cast<DWORD>(lparam)) == CTLCOLOR_BTN && v.bar_brush) {
+                return v.bar_brush;
+            }
+            return DefWindowProc(h, message, wparam, lparam);
         case WM_KEYDOWN:
             Key(wparam);
             return 0;
@@ -557,6 +503,7 @@ LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             return DefWindowProc(h, message, wparam, lparam);
         case WM_DESTROY: {
             HTASK task = v.task;
+            if (v.bar_brush) DeleteObject(v.bar_brush);
             v = Viewer{};
             if (task) tasks::EndTask(task);
             return 0;
@@ -581,7 +528,17 @@ bool MakeWindow() {
     Viewer& v = V();
     v = Viewer{};
     v.window = CreateWindow(kViewerClass, "", WS_OVERLAPPEDWINDOW, x, y, w, h, 0, 0, 0, nullptr);
-    return v.window != 0;
+    if (!v.window) return false;
+    v.bar_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    for (int i = 0; i < kButtons; ++i) {
+        RECT r = ButtonRect(i);
+        v.buttons[i] = CreateWindow("button", Text(kButtonLabels[i]).c_str(),
+                                    WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r.left, r.top,
+                                    r.right - r.left, r.bottom - r.top, v.window,
+                                    static_cast<HMENU>(kFirstButtonId + i), 0, nullptr);
+    }
+    EnableWindow(v.buttons[kBackButton], FALSE);
+    return true;
 }
 
 }  // namespace
