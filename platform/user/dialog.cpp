@@ -142,8 +142,8 @@ LRESULT DialogDefaults(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_ERASEBKGND: {
             HDC dc = static_cast<HDC>(wparam);
-            auto brush =
-                static_cast<HBRUSH>(SendMessage(h, WM_CTLCOLOR, dc, MAKELPARAM(h, CTLCOLOR_DLG)));
+            WORD type = IsMessageBoxWindow(h) ? CTLCOLOR_MSGBOX : CTLCOLOR_DLG;
+            auto brush = static_cast<HBRUSH>(SendMessage(h, WM_CTLCOLOR, dc, MAKELPARAM(h, type)));
             RECT r;
             GetClientRect(h, &r);
             if (brush) {

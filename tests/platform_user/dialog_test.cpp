@@ -215,6 +215,37 @@ TEST_F(ScenarioTest, TheMouseSelectsDoubleClicksChecksAndPresses) {
     EXPECT_EQ(Run(), IDCANCEL);
 }
 
+BOOL AskingProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COMMAND && wparam == kPlain) {
+        // A question over the dialog: the dialog is its disabled owner meanwhile.
+        int answer = MessageBox(h, "Sure?", "Ask", MB_YESNO);
+        g->commands.emplace_back(answer, -1);
+        return TRUE;
+    }
+    return ScenarioProc(h, message, wparam, lparam);
+}
+
+TEST_F(ScenarioTest, AMessageBoxOverTheDialogGivesTheFocusBackToItsControl) {
+    Steps({
+        [&] { session_.Key("alt+p"); },
+        [&] {
+            ASSERT_TRUE(win::user::CurrentMessageBox());
+            EXPECT_FALSE(IsWindowEnabled(g->dialog));
+            session_.Key("y");
+        },
+        [&] {
+            EXPECT_EQ(s_.commands.back(), std::make_pair(IDYES, -1));
+            EXPECT_TRUE(IsWindowEnabled(g->dialog));
+            EXPECT_EQ(GetActiveWindow(), g->dialog);
+            EXPECT_EQ(Focus(), kPlain);
+            session_.Key("escape");
+        },
+    });
+    std::vector<BYTE> t = ScenarioTemplate();
+    EXPECT_EQ(DialogBoxIndirectParam(0, t.data(), owner_, ToFarProc(AskingProc), 0), IDCANCEL);
+    EXPECT_EQ(GetActiveWindow(), owner_);
+}
+
 TEST_F(ScenarioTest, AMissingOrBrokenTemplateGivesMinusOne) {
     std::vector<BYTE> t = ScenarioTemplate();
     // Every cut of the template is refused whole; nothing is made.
