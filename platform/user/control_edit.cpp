@@ -39,8 +39,9 @@ std::string Text(HWND h) {
     return WindowTextOf(h);
 }
 
+// The text lives in the window's own text, so WM_GETTEXT by default reads it.
 void Store(HWND h, const std::string& text) {
-    DefWindowProc(h, WM_SETTEXT, 0, PointerToLParam(text.c_str()));
+    if (Window* w = GetWindowObject(h)) w->text = text;
 }
 
 // The character boundary after and before offset i.

@@ -72,7 +72,7 @@ TEST(EventsTest, TheFirstBadLineIsNamed) {
         {"type\n", 1, "type: no text"},
         {"drop\n", 1, "drop: no files"},
         {"drop \"open\n", 1, "drop: a quote is not closed"},
-        {"answer MAYBE\n", 1, "answer: expected OK, CANCEL, YES, NO or RETRY"},
+        {"answer MAYBE\n", 1, "answer: expected OK, CANCEL, YES, NO, RETRY, ABORT or IGNORE"},
         {"screenshot\n", 1, "screenshot: expected one file"},
         {"close now\n", 1, "close: takes nothing"},
         {"wait 1\ntype \xC3\x28\n", 2, "the line is not UTF-8 text"},

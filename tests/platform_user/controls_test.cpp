@@ -128,6 +128,27 @@ TEST_F(ControlsTest, EditLimitStopsTypingWithoutSplittingACharacter) {
     SetFocus(narrow);
     Type("abcdefgh");
     EXPECT_EQ(Text(narrow), "abcd");
+    // With it, the text goes on and the field scrolls to the caret.
+    HWND wide = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 70, 8 * 4 + 4,
+                             24, main_, static_cast<HMENU>(52), 0, nullptr);
+    SetFocus(wide);
+    Type("abcdefgh");
+    EXPECT_EQ(Text(wide), "abcdefgh");
+    // It shows what a field holding "efgh" shows (the caret aside).
+    HWND same = CreateWindow("edit", "efgh", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 100, 70,
+                             8 * 4 + 4, 24, main_, static_cast<HMENU>(53), 0, nullptr);
+    session_.RunUntilIdle();
+    POINT a{0, 0}, b{0, 0};
+    ClientToScreen(wide, &a);
+    ClientToScreen(same, &b);
+    const win::gdi::Surface& screen = win::gdi::Screen();
+    int differ = 0;
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 2 + 8 * 4; ++x) {
+            differ += screen.Pixel(a.x + x, a.y + y) != screen.Pixel(b.x + x, b.y + y);
+        }
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(ControlsTest, EditMouseSetsTheCaretAndADragOrAShiftClickSelects) {

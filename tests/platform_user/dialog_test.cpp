@@ -246,6 +246,33 @@ TEST_F(ScenarioTest, AMessageBoxOverTheDialogGivesTheFocusBackToItsControl) {
     EXPECT_EQ(GetActiveWindow(), owner_);
 }
 
+// A subclass of the dialog window, as the program's painting subclass is put in.
+FARPROC g_old_proc = nullptr;
+int g_subclassed = 0;
+
+LRESULT Subclass(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    ++g_subclassed;
+    return CallWindowProc(g_old_proc, h, message, wparam, lparam);
+}
+
+BOOL SubclassingProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_INITDIALOG) {
+        g_old_proc = LongToProc(GetWindowLong(h, GWL_WNDPROC));
+        SetWindowLong(h, GWL_WNDPROC, ProcToLong(ToFarProc(Subclass)));
+    }
+    return ScenarioProc(h, message, wparam, lparam);
+}
+
+TEST_F(ScenarioTest, ASubclassedDialogStillReachesItsProcedure) {
+    Steps({[&] {
+        EXPECT_GT(g_subclassed, 0);  // showing and painting went through the subclass
+        session_.Key("escape");
+    }});
+    std::vector<BYTE> t = ScenarioTemplate();
+    EXPECT_EQ(DialogBoxIndirectParam(0, t.data(), owner_, ToFarProc(SubclassingProc), 0), IDCANCEL);
+    EXPECT_TRUE(Sent(IDCANCEL, BN_CLICKED));
+}
+
 TEST_F(ScenarioTest, AMissingOrBrokenTemplateGivesMinusOne) {
     std::vector<BYTE> t = ScenarioTemplate();
     // Every cut of the template is refused whole; nothing is made.

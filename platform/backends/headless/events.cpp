@@ -184,15 +184,16 @@ std::optional<std::vector<Event>> ParseEvents(std::string_view text, EventsError
             e.paths = args;
         } else if (word == "answer") {
             static const std::pair<const char*, int> kAnswers[] = {
-                {"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES},
-                {"no", IDNO}, {"retry", IDRETRY},
+                {"ok", IDOK},       {"cancel", IDCANCEL}, {"yes", IDYES},       {"no", IDNO},
+                {"retry", IDRETRY}, {"abort", IDABORT},   {"ignore", IDIGNORE},
             };
             if (args.size() == 1) {
                 for (const auto& [name, id] : kAnswers) {
                     if (Lower(args[0]) == name) e.answer = id;
                 }
             }
-            if (!e.answer) return fail("answer: expected OK, CANCEL, YES, NO or RETRY");
+            if (!e.answer)
+                return fail("answer: expected OK, CANCEL, YES, NO, RETRY, ABORT or IGNORE");
             e.kind = Event::Kind::kAnswer;
         } else if (word == "screenshot") {
             if (args.size() != 1) return fail("screenshot: expected one file");
