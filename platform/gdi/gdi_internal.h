@@ -91,6 +91,8 @@ Surface* BitmapSurface(HBITMAP bitmap);
 // Writes the pixels as an 8-bit RGB PNG to a host path; false (and no file left
 // behind) when it cannot be written.
 bool WritePng(const std::string& host_path, const Surface& pixels);
+// The same with an oFFs chunk: the picture's position (x, y) in pixels.
+bool WritePng(const std::string& host_path, const Surface& pixels, int x, int y);
 // Reads an RGB or RGBA PNG (alpha dropped); false when it cannot be read.
 bool ReadPng(const std::string& host_path, Surface* pixels);
 

@@ -1,0 +1,277 @@
+// mirevo-tool and mirevo's own options, run as the built programs are run by users.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/codepage.h"
+#include "tests/common/kernel_sandbox.h"
+#include "tests/common/message_boxes.h"
+#include "tests/common/picture_files.h"
+#include "tests/common/picture_reference.h"
+
+namespace {
+
+using test::pictures::Bytes;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class MirevoTool : public ::testing::Test {
+  protected:
+    // Runs a program of the build in the work folder (a fresh DOS world).
+    Outcome Start(const std::string& program, const std::string& args) {
+        std::string command = "cd '" + sandbox_.Work() + "' && '" MIREVO_BINARY_DIR "/" + program +
+                              "' " + args + " >'" + sandbox_.HostPath("out.txt") + "' 2>'" +
+                              sandbox_.HostPath("err.txt") + "'";
+        int raw = std::system(command.c_str());
+        Outcome r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = sandbox_.ReadFile("out.txt");
+        r.err = sandbox_.ReadFile("err.txt");
+        return r;
+    }
+    Outcome Tool(const std::string& args) { return Start("mirevo-tool", args); }
+    void Put(const std::string& name, const Bytes& file) {
+        sandbox_.WriteFile("work/" + name, std::string(file.begin(), file.end()));
+    }
+    Bytes Get(const std::string& name) {
+        std::string s = sandbox_.ReadFile("work/" + name);
+        return Bytes(s.begin(), s.end());
+    }
+
+    // The line the tool prints for a message of the string table about a DOS path.
+    static std::string MessageLine(const std::string& input, UINT id, const std::string& path) {
+        std::string text = win::cp932::ToUtf8(test::MessageBoxes::Message(id, path));
+        for (char& c : text) {
+            if (c == '\r') c = ' ';
+        }
+        return input + ": message " + std::to_string(id) + ": " + text + "\n";
+    }
+
+    test::KernelSandbox sandbox_;
+    test::MessageBoxes boxes_;  // the program's string table and a desktop for Message()
+};
+
+// The pixels of each output format as the reference's rows: 24-bit, bottom row first,
+// padded to 4 bytes.
+Bytes RowsOfBmp(const Bytes& file) {
+    if (file.size() < 54 || test::reference::U16(file, 28) != 24) return {};
+    return Bytes(file.begin() + test::reference::U32(file, 10), file.end());
+}
+
+Bytes RowsOfPpm(const Bytes& file, int width, int height) {
+    std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    if (file.size() != head.size() + 3u * width * height) return {};
+    std::size_t stride = (3u * width + 3) / 4 * 4;
+    Bytes rows(stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = file.data() + head.size() + 3u * width * (height - 1 - y);
+        for (int x = 0; x < width; ++x) {
+            rows[stride * y + 3 * x] = from[3 * x + 2];
+            rows[stride * y + 3 * x + 1] = from[3 * x + 1];
+            rows[stride * y + 3 * x + 2] = from[3 * x];
+        }
+    }
+    return rows;
+}
+
+Bytes RowsOfPng(const std::string& host_path) {
+    win::gdi::Surface s;
+    if (!win::gdi::ReadPng(host_path, &s)) return {};
+    std::size_t stride = (s.stride() + 3) / 4 * 4;
+    Bytes rows(stride * s.height(), 0);
+    for (int y = 0; y < s.height(); ++y) {
+        std::copy(s.Row(s.height() - 1 - y), s.Row(s.height() - 1 - y) + s.stride(),
+                  rows.begin() + stride * y);
+    }
+    return rows;
+}
+
+// The oFFs chunk of a PNG: x, y and the unit; empty when there is none.
+std::vector<long> OffsetOfPng(const Bytes& file) {
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        std::uint32_t length =
+            file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+        std::string type(file.begin() + at + 4, file.begin() + at + 8);
+        const std::uint8_t* d = file.data() + at + 8;
+        if (type == "oFFs" && length == 9) {
+            auto i32 = [](const std::uint8_t* p) {
+                return static_cast<long>(static_cast<std::int32_t>(std::uint32_t{p[0]} << 24 |
+                                                                   p[1] << 16 | p[2] << 8 | p[3]));
+            };
+            return {i32(d), i32(d + 4), d[8]};
+        }
+        at += 12 + length;
+    }
+    return {};
+}
+
+TEST_F(MirevoTool, ConvertShowsThePicturesAsTheViewerDoes) {
+    using test::pictures::MakePicture;
+    struct Case {
+        const char* name;
+        test::pictures::Picture picture;
+        int method;  // -1 for a BMP file
+        int x, y;
+    } cases[] = {
+        {"bmp1", MakePicture(1, 13, 3, false, 2, 1), -1, 0, 0},
+        {"bmp4", MakePicture(4, 7, 5, true, 16, 2), -1, 0, 0},
+        {"bmp8", MakePicture(8, 9, 4, false, 20, 3), -1, 0, 0},
+        {"bmp24", MakePicture(24, 5, 6, false, 0, 4), -1, 0, 0},
+        {"plain", MakePicture(8, 11, 7, false, 256, 5), 0, -3, 12},
+        {"runs", MakePicture(8, 16, 9, false, 64, 6), 1, 40, -20},
+        {"lzss", MakePicture(24, 10, 10, false, 0, 7), 2, 0, 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string in = std::string(c.name) + (c.method < 0 ? ".bmp" : ".cs");
+        Bytes file;
+        if (c.method < 0) {
+            file = test::pictures::BmpFile(c.picture);
+        } else {
+            test::pictures::CsLayout cs;
+            cs.method = c.method;
+            cs.x = c.x;
+            cs.y = c.y;
+            if (c.method == 1)
+                cs.packed = test::pictures::EncodeRunTable(c.picture.pixels, &cs.values, nullptr);
+            if (c.method == 2) cs.packed = test::pictures::EncodeLzss(c.picture.pixels);
+            file = test::pictures::CsFile(c.picture, cs);
+        }
+        Put(in, file);
+        auto want = test::reference::Decode(file);
+        ASSERT_TRUE(want);
+
+        for (const char* format : {"png", "bmp", "ppm"}) {
+            SCOPED_TRACE(format);
+            std::string out = std::string(c.name) + "." + format;
+            Outcome r = Tool("convert " + in + " " + out);
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            Bytes written = Get(out);
+            Bytes rows = std::string(format) == "bmp" ? RowsOfBmp(written)
+                         : std::string(format) == "ppm"
+                             ? RowsOfPpm(written, want->width, want->height)
+                             : RowsOfPng(sandbox_.HostPath("work/" + out));
+            EXPECT_EQ(rows, want->rows);
+            if (std::string(format) == "png") {
+                std::vector<long> offset = OffsetOfPng(written);
+                if (c.method < 0) {
+                    EXPECT_TRUE(offset.empty());
+                } else {
+                    EXPECT_EQ(offset, (std::vector<long>{c.x, c.y, 0}));
+                }
+            }
+        }
+    }
+}
+
+TEST_F(MirevoTool, ExitStatusAndMessages) {
+    Put("good.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 4, false, 16, 9)));
+    sandbox_.WriteFile("work/bad.bmp", "not a picture");
+    sandbox_.WriteFile("work/empty.bmp", "");
+    std::string bad = MessageLine("bad.bmp", 81, "D:\\BAD.BMP");
+    std::string empty = MessageLine("empty.bmp", 73, "D:\\EMPTY.BMP");
+    sandbox_.MakeDir("work/out");
+    struct Case {
+        const char* args;
+        int status;
+        std::string err;
+        std::vector<const char*> written;
+    } cases[] = {
+        {"convert -o out good.bmp", 0, "", {"out/good.png"}},
+        {"convert -o out --format ppm good.bmp bad.bmp", 1, bad, {"out/good.ppm"}},
+        {"convert -o out bad.bmp empty.bmp", 2, bad + empty, {}},
+        {"convert bad.bmp bad.png", 2, bad, {}},
+        {"convert missing.bmp missing.png", 2, "missing.bmp: cannot be opened\n", {}},
+        {"convert --format BMP good.bmp good.out", 0, "", {"good.out"}},
+        {"info good.bmp bad.bmp", 1, bad, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Tool(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        for (const char* path : c.written)
+            EXPECT_TRUE(sandbox_.Exists("work/" + std::string(path)));
+    }
+    EXPECT_FALSE(sandbox_.Exists("work/bad.png"));
+    EXPECT_FALSE(sandbox_.Exists("work/out/bad.png"));
+    EXPECT_FALSE(sandbox_.Exists("work/out/empty.png"));
+}
+
+TEST_F(MirevoTool, WrongArgumentsSayWhy) {
+    for (const char* args : {"", "frobnicate a.bmp", "convert", "convert a.bmp", "convert a b c",
+                             "convert a.bmp a.gif", "convert -o", "convert -o out",
+                             "convert --format gif a.bmp a.png", "convert --bogus a b", "info"}) {
+        SCOPED_TRACE(args);
+        Outcome r = Tool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("mirevo-tool: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("usage: mirevo-tool"), std::string::npos);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(MirevoTool, TwoInputsOfOneNameDoNotOverwriteEachOther) {
+    Put("a.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 3, 3, false, 4, 1)));
+    Put("a.cs", test::pictures::CsFile(test::pictures::MakePicture(8, 5, 5, false, 4, 2), {}));
+    sandbox_.MakeDir("work/out");
+    Outcome r = Tool("convert -o out a.bmp a.cs");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("a.cs: not written"), std::string::npos) << r.err;
+    win::gdi::Surface s;
+    ASSERT_TRUE(win::gdi::ReadPng(sandbox_.HostPath("work/out/a.png"), &s));
+    EXPECT_EQ(s.width(), 3) << "the first picture stays";
+}
+
+TEST_F(MirevoTool, InfoLines) {
+    test::pictures::CsLayout cs;
+    cs.method = 2;
+    cs.x = -7;
+    cs.y = 300;
+    auto p = test::pictures::MakePicture(4, 21, 2, true, 16, 3);
+    cs.packed = test::pictures::EncodeLzss(p.pixels);
+    Put("pic.cs", test::pictures::CsFile(p, cs));
+    Put("pic.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 6, 1, false, 30, 4)));
+    Outcome r = Tool("info pic.cs pic.bmp");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "pic.cs: format=CS method=2 width=21 height=2 bits=4 colours=16 x=-7 y=300 "
+              "packed=" +
+                  std::to_string(cs.packed.size()) +
+                  "\n"
+                  "pic.bmp: format=BMP method=- width=6 height=1 bits=8 colours=30 x=0 y=0 "
+                  "packed=-\n");
+}
+
+TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
+    struct Case {
+        const char* program;
+        const char* args;
+        const char* starts;
+    } cases[] = {
+        {"mirevo-tool", "--help", "usage: mirevo-tool"},
+        {"mirevo-tool", "convert --help", "usage: mirevo-tool"},
+        {"mirevo-tool", "--version", "mirevo-tool 8.00\n"},
+        {"mirevo", "--help", "mirevo "},
+        {"mirevo", "--version", "mirevo 8.00\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args);
+        Outcome r = Start(c.program, c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+}  // namespace

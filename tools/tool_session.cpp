@@ -1,0 +1,167 @@
+#include "tools/tool_session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+#include "app/messages.h"
+#include "image/bitmap_reader.h"
+#include "platform/backends/headless/headless.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/tasks.h"
+#include "support/file_table.h"
+#include "support/memory_blocks.h"
+#include "support/program_texts.h"
+
+namespace tool {
+
+namespace {
+
+// The input whose messages are being printed, as the user wrote it.
+std::string current_input;
+bool progress_on_screen = false;
+
+std::string OneLine(std::string_view cp932) {
+    std::string text = win::cp932::ToUtf8(cp932);
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    return text;
+}
+
+int PrintMessage(UINT id, LPCSTR text, UINT style) {
+    PrintError(current_input + ": message " + std::to_string(id) + ": " + OneLine(text));
+    return (style & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+}
+
+// The memory question is asked by a box of its own, not through the message routines.
+class MemoryQuestion : public win::user::Observer {
+  public:
+    void MessageBoxClosed(std::string_view, std::string_view text, UINT, int) override {
+        PrintError(current_input + ": message 8: " + OneLine(text));
+    }
+};
+
+WORD Word(const BYTE* p) {
+    return static_cast<WORD>(p[0] | (p[1] << 8));
+}
+
+// The letters mounted now, so that those a file's folder needed can go again.
+std::vector<bool> MountedLetters() {
+    std::vector<bool> mounted(26);
+    for (int d = 0; d < 26; ++d) {
+        win::dos::Drive* drive = win::dos::GetDrive(d);
+        mounted[d] = drive != nullptr && drive->Mounted();
+    }
+    return mounted;
+}
+
+}  // namespace
+
+int ExitStatus(int count, int failed) {
+    if (failed == 0 && count > 0) return kExitAllDone;
+    return failed < count ? kExitSomeFailed : kExitAllFailed;
+}
+
+struct Session::State {
+    win::headless::Session session;
+    MemoryQuestion memory_question;
+};
+
+Session::Session() : state_(new State) {
+    Instance = win::tasks::ProgramInstance();
+    lstrcpy(Title, "Mirevista");
+    LoadString(Instance, 8, MemoryMessage, sizeof MemoryMessage);
+    InitFileTable();
+    getdisk();  // the drive table is set up by the first DOS service
+    SetMessageSink(PrintMessage);
+    win::user::AddObserver(&state_->memory_question);
+}
+
+Session::~Session() {
+    win::user::RemoveObserver(&state_->memory_question);
+    SetMessageSink(nullptr);
+    CloseAllSlots();
+    delete state_;
+}
+
+Picture::~Picture() {
+    if (bitmap) DeleteObject(bitmap);
+    if (palette) DeleteObject(palette);
+}
+
+bool ReadPicture(const std::string& host_path, Picture* picture) {
+    current_input = host_path;
+    std::ifstream in(host_path, std::ios::binary);
+    if (!in) {
+        PrintError(host_path + ": cannot be opened");
+        return false;
+    }
+    BYTE start[10] = {};
+    in.read(reinterpret_cast<char*>(start), sizeof start);
+    picture->cs = in.gcount() == sizeof start && Word(start) == 0x5343;
+    if (picture->cs) {
+        picture->method = Word(start + 2);
+        picture->packed = Word(start + 6) | (static_cast<DWORD>(Word(start + 8)) << 16);
+    }
+
+    std::vector<bool> mounted = MountedLetters();
+    std::optional<std::string> dos_path = win::dos::HostToDosPath(host_path);
+    if (!dos_path) {
+        PrintError(host_path + ": no drive letter is free for its folder");
+        return false;
+    }
+    std::size_t split = dos_path->rfind('\\') + 1;
+    std::string directory = dos_path->substr(0, split), name = dos_path->substr(split);
+    HGLOBAL header_block = 0, pixel_block = 0;
+    WORD header_bytes = 0;
+    DWORD pixel_bytes = 0;
+    picture->bitmap =
+        ReadBitmapFile(0, directory.c_str(), name.c_str(), &picture->palette, &picture->x,
+                       &picture->y, &header_block, &header_bytes, &pixel_block, &pixel_bytes);
+    if (picture->bitmap) {
+        auto* header = static_cast<const BITMAPINFOHEADER*>(GlobalLock(header_block));
+        picture->header = *header;
+        GlobalUnlock(header_block);
+        // The palette has an entry for each entry of the file's colour table.
+        WORD entries = 0;
+        if (picture->palette) GetObject(picture->palette, sizeof entries, &entries);
+        picture->colours = entries;
+    }
+    FreeBlock(&header_block);
+    FreeBlock(&pixel_block);
+    std::vector<bool> now = MountedLetters();
+    for (int d = 0; d < 26; ++d) {
+        if (!mounted[d] && now[d]) win::dos::Unmount(static_cast<char>('A' + d));
+    }
+    return picture->bitmap != 0;
+}
+
+void ClearProgressLine() {
+    if (progress_on_screen) std::fputs("\r\033[K", stderr);
+    progress_on_screen = false;
+}
+
+void PrintError(const std::string& line) {
+    ClearProgressLine();
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+Progress::Progress(int count) : shown_(count > 1 && isatty(STDERR_FILENO)), count_(count) {}
+
+Progress::~Progress() {
+    ClearProgressLine();
+}
+
+void Progress::Show(int index, const std::string& name) {
+    if (!shown_) return;
+    ClearProgressLine();
+    std::fprintf(stderr, "[%d/%d] %s", index + 1, count_, name.c_str());
+    std::fflush(stderr);
+    progress_on_screen = true;
+}
+
+}  // namespace tool
