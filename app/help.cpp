@@ -22,8 +22,6 @@ int Refuse(HWND main_window, UINT id, LPCSTR argument) {
 
 }  // namespace
 
-#if __has_include("win/help.h")
-
 int OpenHelp(HWND main_window, LPCSTR key) {
     if (!Exists(HelpFile)) return Refuse(main_window, 58, HelpFile);
     if (!Exists(kViewer)) return Refuse(main_window, 59, kViewer);
@@ -44,20 +42,3 @@ void CloseHelp(HWND main_window) {
     if (HelpOpen) WinHelp(main_window, HelpFile, HELP_QUIT, 0);
     HelpOpen = FALSE;
 }
-
-#else
-
-// A layer without its help viewer: there is no help system to open, whatever file
-// stands under the viewer's name.
-int OpenHelp(HWND main_window, LPCSTR key) {
-    (void)key;
-    if (!Exists(HelpFile)) return Refuse(main_window, 58, HelpFile);
-    return Refuse(main_window, 59, kViewer);
-}
-
-void CloseHelp(HWND main_window) {
-    (void)main_window;
-    HelpOpen = FALSE;
-}
-
-#endif

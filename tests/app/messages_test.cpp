@@ -5,6 +5,8 @@
 
 #include "app/help.h"
 #include "app/wait_cursor.h"
+#include "platform/help/viewer.h"
+#include "platform/kernel/codepage.h"
 #include "tests/app/app_fixture.h"
 
 namespace {
@@ -117,8 +119,57 @@ class Help : public test::AppTest {
     void SetUp() override {
         AppTest::SetUp();
         HelpOpen = FALSE;
+        win::help::ResetViewer();
+    }
+    void TearDown() override {
+        win::help::ResetViewer();
+        AppTest::TearDown();
     }
 };
+
+TEST_F(Help, TheViewerOpensAtTheIndexOrAKey) {
+    sandbox_.WriteFile("work/Mirevo.hlp",
+                       "@help Mirevista\n@topic overview\n@title 機能概要\n@keywords 機能概要\n"
+                       "Mirevista は BMP ファイルを表示します。\n");
+    sandbox_.WriteFile("work/Broken.hlp", "no help here\n");
+    std::string known = win::cp932::FromUtf8("機能概要");
+    std::string unknown = win::cp932::FromUtf8("開発環境");
+    struct Case {
+        const char* name;
+        const char* file;
+        const std::string* key;
+        int result;
+        const char* refused;  // message 60's argument, or null
+    } cases[] = {
+        {"the index", "d:\\Mirevo.hlp", nullptr, 0, nullptr},
+        {"a key a topic has", "d:\\Mirevo.hlp", &known, 0, nullptr},
+        {"a key no topic has", "d:\\Mirevo.hlp", &unknown, 1, unknown.c_str()},
+        {"the index of a file the viewer refuses", "d:\\Broken.hlp", nullptr, 1, "Help Index"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.Clear();
+        lstrcpy(HelpFile, c.file);
+        HCURSOR before = GetCursor();
+        EXPECT_EQ(OpenHelp(0, c.key ? c.key->c_str() : nullptr), c.result);
+        EXPECT_EQ(GetCursor(), before);
+        EXPECT_EQ(HelpOpen, c.result == 0);
+        if (c.refused) {
+            ASSERT_EQ(boxes_.Shown().size(), 1u);
+            EXPECT_EQ(boxes_.Shown()[0].text, test::MessageBoxes::Message(60, c.refused));
+            EXPECT_EQ(boxes_.Shown()[0].style, MB_ICONEXCLAMATION);
+            EXPECT_FALSE(win::help::CurrentViewer());
+        } else {
+            EXPECT_TRUE(boxes_.Shown().empty());
+            std::optional<win::help::ViewerState> viewer = win::help::CurrentViewer();
+            ASSERT_TRUE(viewer);
+            EXPECT_EQ(viewer->page, c.key ? win::help::Page::kTopic : win::help::Page::kIndex);
+            CloseHelp(0);
+            EXPECT_FALSE(HelpOpen);
+            EXPECT_FALSE(win::help::CurrentViewer()) << "HELP_QUIT closed the viewer";
+        }
+    }
+}
 
 TEST_F(Help, MissingFileOrViewerSaySo) {
     sandbox_.MakeDir("data/mirevo/WINDOWS");
