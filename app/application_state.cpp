@@ -5,5 +5,7 @@ char CurrentDirectory[kPathBufferSize] = "";
 char HelpFile[kPathBufferSize] = "Mirevo.hlp";
 BOOL ToolBarShown = TRUE;
 int SlideShowState = 0;
+int DisplayMode = 1;
+BOOL FileShown = FALSE;
 WindowGeometry RequestedGeometry;
 WindowGeometry CurrentGeometry;

@@ -19,6 +19,10 @@ extern char HelpFile[kPathBufferSize];
 extern BOOL ToolBarShown;
 // 0 none, 1 asked for by the slide-show command, 2 running.
 extern int SlideShowState;
+// How the view shows the picture: 1 normal size, 2 zoomed two times, 0 stretched (auto).
+extern int DisplayMode;
+// A file has been loaded and shown since start-up.
+extern BOOL FileShown;
 
 // MainWindow's outer x, y, width and height: as asked for by the settings, and as it is.
 struct WindowGeometry {

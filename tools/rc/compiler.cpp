@@ -28,6 +28,9 @@ std::vector<std::unique_ptr<Translator>> MakeTranslators() {
     std::vector<std::unique_ptr<Translator>> translators;
     translators.push_back(MakeStringTableTranslator());
     translators.push_back(MakeDialogTranslator());
+    translators.push_back(MakeBitmapTranslator());
+    translators.push_back(MakeIconTranslator());
+    translators.push_back(MakeCursorTranslator());
     return translators;
 }
 

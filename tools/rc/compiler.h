@@ -64,6 +64,10 @@ struct Compilation {
 std::vector<std::unique_ptr<Translator>> MakeTranslators();
 std::unique_ptr<Translator> MakeStringTableTranslator();
 std::unique_ptr<Translator> MakeDialogTranslator();
+// Pixel maps (tools/rc/bitmap.cpp).
+std::unique_ptr<Translator> MakeBitmapTranslator();
+std::unique_ptr<Translator> MakeIconTranslator();
+std::unique_ptr<Translator> MakeCursorTranslator();
 
 // A resource name from a token: a number from 1 to 65535, or a word of letters,
 // digits and '_' not starting with a digit (kept in upper case). False when neither.

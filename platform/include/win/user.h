@@ -717,6 +717,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
 HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+// A new device bitmap of the program's bitmap resource; 0 when there is none.
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 // Draws the icon with its top-left corner at (x, y); FALSE for a handle with no picture.
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 int ShowCursor(BOOL show);
