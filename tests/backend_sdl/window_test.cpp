@@ -258,6 +258,33 @@ TEST(SdlNoDisplay, SaysSoAndNamesTheWayOut) {
     EXPECT_NE(said.find("--headless"), std::string::npos) << said;
 }
 
+TEST(SdlOptions, BadOptionsAreRefusedAndHeadlessIsChosenAmongThem) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--scale", "0"}, 2, "--scale takes a whole number from 1 to 16"},
+        {{"--scale"}, 2, "--scale needs a value"},
+        {{"--screen", "10x10"}, 2, "--screen takes WIDTHxHEIGHT"},
+        {{"--mount", "nonsense"}, 2, "--mount takes X:=DIR"},
+        {{"--events", "e.txt"}, 2, "unknown option --events"},  // a headless option
+        // --headless after an option's value still picks the headless runner.
+        {{"--screen", "640x480", "--headless", "--events", "/nonexistent/e.txt"},
+         2,
+         "cannot read the events file"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        int code =
+            win::sdl::RunProgram(c.args, [](HINSTANCE, HINSTANCE, LPCSTR, int) { return 9; });
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, c.code) << c.args[0];
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
+}
+
 TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     std::filesystem::path pictures = home_ / "Pictures";
 
