@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -333,7 +334,11 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     g_trace.clear();
     Xdotool({"type", "--delay", "30", "Ab1,x"});
     Xdotool({"key", "BackSpace"});
-    Xdotool({"type", "\xE3\x81\x82"});  // "あ"
+    // "あ": xdotool maps a spare key to it just before pressing it, and a window that
+    // hears the key before the new map sees no character; such a key is lost, so again.
+    for (int i = 0; i < 5 && g_typed.find("\x82\xA0") == std::string::npos; ++i) {
+        Xdotool({"type", "\xE3\x81\x82"});
+    }
     Xdotool({"key", "F2"});
     EXPECT_EQ(g_typed, std::string("Ab1,\x82\xA0"));
     EXPECT_EQ(g_trace, (std::vector<std::string>{"caption Ab1,\xE3\x81\x82"}));
@@ -407,16 +412,34 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
     auto run = [&](const std::string& args) {
         EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
     };
+    // Polls for what the program shows, as a person waits for it.
+    auto title_becomes = [&](const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
+            usleep(50 * 1000);
+        }
+        return title;
+    };
+    auto trace_has = [&](const std::string& line) {
+        for (int i = 0; i < 100; ++i) {
+            std::ifstream in(trace);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find(line) != std::string::npos) return true;
+            usleep(50 * 1000);
+        }
+        return false;
+    };
     run("windowfocus --sync " + wid);
-    EXPECT_EQ(Output("xdotool getwindowname " + wid), "Demo ");
-    // A click opens the message box; Enter gives its default button, Yes.
+    EXPECT_EQ(title_becomes("Demo "), "Demo ");
+    // A click opens the message box (its caption becomes the title, as the active
+    // window's); Enter gives its default button, Yes.
     run("mousemove --window " + wid + " 100 100 click 1");
-    usleep(300 * 1000);
+    EXPECT_EQ(title_becomes("Demo"), "Demo");
     run("key Return");
-    usleep(300 * 1000);
-    EXPECT_EQ(Output("xdotool getwindowname " + wid), "Demo - yes");
+    EXPECT_EQ(title_becomes("Demo - yes"), "Demo - yes");
     run("type b");
-    usleep(300 * 1000);
+    EXPECT_TRUE(trace_has(" beep"));
     kill(pid, SIGTERM);  // as the host's window manager asks a program to quit
     int status = 0;
     bool ended = false;
