@@ -241,10 +241,8 @@ void ShowFocus() {
 
 void Go(Place place) {
     Viewer& v = V();
-    if (v.shown) {
-        if (SamePlace(place, v.place)) return;
-        v.history.push_back(v.place);
-    }
+    // The page shown asked for again starts at its top, without a page to go back to.
+    if (v.shown && !SamePlace(place, v.place)) v.history.push_back(v.place);
     v.place = std::move(place);
     v.shown = true;
     v.focus = v.place.page == Page::kSearch ? 0 : -1;

@@ -198,6 +198,56 @@ TEST_F(HelpViewer, TheSearchShowsMatchingKeywordsAndOpensOne) {
     EXPECT_EQ(State().topic, "overview");
 }
 
+TEST_F(HelpViewer, AnotherFileReplacesTheOneShownAndItsHistory) {
+    sandbox_.WriteFile(sandbox_.Work() + "/other.hlp",
+                       "@help Other\n@topic only\n@title Only\n@keywords only\nText.\n");
+    ASSERT_TRUE(Key("Open"));
+    ClickLink("機能概要に戻る");
+    HWND window = State().window;
+    ASSERT_TRUE(State().can_go_back);
+    ASSERT_TRUE(Key("only", "OTHER.HLP"));
+    EXPECT_EQ(State().window, window);
+    EXPECT_EQ(State().topic, "only");
+    EXPECT_FALSE(State().can_go_back);  // the pages of the other file are gone
+    char caption[32] = {};
+    GetWindowText(window, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Other");
+    EXPECT_EQ(win::help::ViewerPath(), "D:\\OTHER.HLP");
+}
+
+TEST_F(HelpViewer, ALongTopicScrollsByKeysAndToTheFocusedLink) {
+    std::string text = "@help Long\n@topic long\n@title Long\n@keywords long\n";
+    for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + ".\n\n";
+    text += "{Last link|long}\n";
+    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", text);
+    ASSERT_TRUE(Key("long", "LONG.HLP"));
+    EXPECT_EQ(State().scroll, 0);
+    EXPECT_EQ(State().links.at(0).rect.bottom, 0);  // out of view
+    Press("down");
+    EXPECT_EQ(State().scroll, 16);
+    Press("up");
+    Press("up");  // not above the top
+    EXPECT_EQ(State().scroll, 0);
+    Press("pgdn");
+    int page = State().scroll;
+    EXPECT_GT(page, 16);
+    Press("end");
+    int bottom = State().scroll;
+    EXPECT_GT(bottom, page);
+    Press("pgdn");  // not below the end
+    EXPECT_EQ(State().scroll, bottom);
+    Press("home");
+    EXPECT_EQ(State().scroll, 0);
+    // Tab brings the link into view, and a click on it works there.
+    Press("tab");
+    EXPECT_GT(State().scroll, 0);
+    ASSERT_GT(State().links.at(0).rect.bottom, 0);
+    // A link to the topic shown goes to its top, with no page to go back to.
+    ClickLink("Last link");
+    EXPECT_EQ(State().scroll, 0);
+    EXPECT_FALSE(State().can_go_back);
+}
+
 TEST_F(HelpViewer, WinHelpExeStartsTheSameViewerAsATask) {
     win::help::InstallHelpStandIn();
     EXPECT_EQ(WinExec("WINHELP.EXE missing.hlp", SW_SHOWNORMAL), 2);
