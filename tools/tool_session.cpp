@@ -79,6 +79,9 @@ Session::Session() : state_(new State) {
     getdisk();  // the drive table is set up by the first DOS service
     SetMessageSink(PrintMessage);
     win::user::AddObserver(&state_->memory_question);
+    // Nobody is there to answer: the memory question is given up at once, and said.
+    state_->session.SetDriver(
+        [] { return win::user::CurrentMessageBox() && win::user::AnswerMessageBox(IDCANCEL); });
 }
 
 Session::~Session() {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,23 @@ TEST_F(MirevoTool, ExitStatusAndMessages) {
     EXPECT_FALSE(sandbox_.Exists("work/bad.png"));
     EXPECT_FALSE(sandbox_.Exists("work/out/bad.png"));
     EXPECT_FALSE(sandbox_.Exists("work/out/empty.png"));
+}
+
+TEST_F(MirevoTool, APictureBeyondMemorySaysSoAndGoesOn) {
+    // 300 MB of pixels (a sparse file) pass what global memory gives: the memory
+    // question has nobody to answer it, so it is given up, and the next file is read.
+    auto p = test::pictures::MakePicture(24, 10000, 1, false, 0, 1);
+    p.height = 10000;
+    p.pixels.clear();
+    Bytes head = test::pictures::BmpFile(p);
+    Put("huge.bmp", head);
+    std::filesystem::resize_file(sandbox_.HostPath("work/huge.bmp"), head.size() + p.PixelSize());
+    Put("small.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 2, 2, false, 4, 1)));
+    Outcome r = Tool("info huge.bmp small.bmp");
+    EXPECT_EQ(r.status, 1);
+    std::string text = win::cp932::ToUtf8(test::MessageBoxes::Message(8));
+    EXPECT_EQ(r.err, "huge.bmp: message 8: " + text + "\n");
+    EXPECT_EQ(r.out.rfind("small.bmp: format=BMP", 0), 0u) << r.out;
 }
 
 TEST_F(MirevoTool, WrongArgumentsSayWhy) {
