@@ -91,5 +91,26 @@ TEST_F(DialogLookTest, AMessageBoxWithTwoJapaneseLinesAndTheExclamationIcon) {
     EXPECT_EQ(MessageBox(owner_, text.c_str(), "Mirevista", MB_ICONEXCLAMATION), IDOK);
 }
 
+TEST_F(DialogLookTest, TheSystemIconsAsDrawIconDrawsThem) {
+    const LPCSTR icons[] = {IDI_HAND, IDI_QUESTION, IDI_EXCLAMATION, IDI_ASTERISK, IDI_APPLICATION};
+    constexpr int kCell = 40;
+    HDC screen = GetDC(0);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, kCell * 5, kCell);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, kCell * 5, kCell};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(DrawIcon(dc, i * kCell + 4, 4, LoadIcon(0, icons[i])));
+    win::gdi::Surface out(kCell * 5, kCell);
+    for (int y = 0; y < kCell; ++y) {
+        for (int x = 0; x < kCell * 5; ++x) out.SetPixel(x, y, GetPixel(dc, x, y));
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(0, screen);
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(out, "user_standard_icons"));
+}
+
 }  // namespace
 }  // namespace testing_user
