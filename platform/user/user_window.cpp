@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/codepage.h"
 #include "platform/user/controls.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/user_backend.h"
@@ -699,6 +700,18 @@ LRESULT DefaultText(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             auto* buffer = static_cast<char*>(LParamToPointer(lparam));
             if (!buffer || wparam == 0) return 0;
             std::size_t n = std::min<std::size_t>(w->text.size(), wparam - 1u);
+            // A cut never leaves half of a double-byte character.
+            if (n < w->text.size()) {
+                std::size_t whole = 0;
+                for (std::size_t i = 0; i < n;) {
+                    std::size_t step =
+                        cp932::IsLeadByte(static_cast<unsigned char>(w->text[i])) ? 2 : 1;
+                    if (i + step > n) break;
+                    i += step;
+                    whole = i;
+                }
+                n = whole;
+            }
             std::memcpy(buffer, w->text.data(), n);
             buffer[n] = 0;
             return static_cast<LRESULT>(n);

@@ -80,6 +80,12 @@ TEST_F(ControlsTest, EditKeepsDoubleByteCharactersWhole) {
     SendMessage(e, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
     EXPECT_EQ(Sel(e), std::make_pair(0, 4));
     EXPECT_GE(Count(EN_CHANGE), 4);
+    // Read into a buffer too small, the text is cut before a double-byte character.
+    char small[8];
+    SetWindowText(e, Sjis("ab日本").c_str());
+    EXPECT_EQ(GetWindowText(e, small, 4), 2);
+    EXPECT_STREQ(small, "ab");
+    EXPECT_EQ(GetWindowText(e, small, 5), 4);  // "ab" and "日" fit in 4 bytes
 }
 
 TEST_F(ControlsTest, EditCutCopyAndPasteGoThroughTheClipboard) {
