@@ -9,3 +9,4 @@ int DisplayMode = 1;
 BOOL FileShown = FALSE;
 WindowGeometry RequestedGeometry;
 WindowGeometry CurrentGeometry;
+TrackingSizes TrackingSize;

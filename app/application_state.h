@@ -33,3 +33,13 @@ struct WindowGeometry {
 };
 extern WindowGeometry RequestedGeometry;
 extern WindowGeometry CurrentGeometry;
+
+// MainWindow's smallest and largest tracking sizes (WM_GETMINMAXINFO). The fitting of
+// the view sets the largest to the size that shows the whole picture.
+struct TrackingSizes {
+    short min_width = 0;
+    short min_height = 0;
+    short max_width = 0;
+    short max_height = 0;
+};
+extern TrackingSizes TrackingSize;

@@ -1,0 +1,4 @@
+#include "image/load_file.h"
+
+Picture CurrentPicture;
+BOOL DesktopMode = FALSE;
