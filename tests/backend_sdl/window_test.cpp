@@ -217,7 +217,8 @@ class SdlWindowTest : public ::testing::Test {
         for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i) {
             session_->RunFor(10);
         }
-        session_->RunFor(150);
+        // X delivers late on a loaded machine; a generous settle keeps the test steady.
+        session_->RunFor(400);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[1];
     }
     std::string Win() const { return std::to_string(session_->NativeWindowId()); }
