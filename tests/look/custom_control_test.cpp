@@ -261,6 +261,31 @@ TEST_F(CustomControlTest, LampsAreBrightWhenOnAndDarkWhenOff) {
     }
 }
 
+TEST_F(CustomControlTest, IconTextsDrawTheIconOfTheirSlotAndShiftWhenPressed) {
+    HICON icon = LoadIcon(Instance, "ICON_1");
+    SetControlIcon(3, icon);
+    SetControlIcon(100, icon);  // beyond the table: ignored
+    EXPECT_EQ(IconTable[3], icon);
+    struct Case {
+        const char* text;
+        WORD slot;
+        int at;  // where the icon's top-left corner lands; 0 for none
+    } cases[] = {{"ICON_A_UP", 3, 3}, {"icon_A_DOWN", 3, 4}, {"ICON_A_UP", 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HWND button = MakeControl(kCustomButton, "", 10, 10, 40, 40);
+        SetWindowWord(button, 2, c.slot);
+        SetWindowText(button, c.text);
+        InvalidateRect(button, nullptr, TRUE);
+        session_.RunUntilIdle();
+        // The icon's picture frame has its left edge 3 pixels in from the icon's corner.
+        int at = c.at ? c.at : 3;
+        EXPECT_EQ(ScreenPixel(button, at + 3, at + 10) == kBlack, c.at != 0);
+        EXPECT_NE(ScreenPixel(button, at + 2, at + 10), kBlack);
+        DestroyWindow(button);
+    }
+}
+
 TEST_F(CustomControlTest, GoldenOfEachKind) {
     int x = 4;
     for (int kind = kCustomSunkenBox; kind <= kCustomCyanStrip; ++kind) {
