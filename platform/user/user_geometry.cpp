@@ -205,7 +205,8 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
     flags = pos.flags & kPublicFlags;
 
     bool was_visible = (w->style & WS_VISIBLE) != 0;
-    Region old_visible = VisibleRegion(*w, true);
+    // Children included: a window clipping its children still moves them with it.
+    Region old_visible = VisibleRegion(*w, true, false);
     // The title under an icon is part of what the window shows.
     auto icon_title = [&](const Window& x) {
         return IsTopLevel(x) && (x.style & WS_MINIMIZE) && IsReallyVisible(x)
@@ -262,7 +263,7 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
     }
 
     // What the window no longer covers shows what lies under it.
-    Region new_visible = VisibleRegion(*w, true);
+    Region new_visible = VisibleRegion(*w, true, false);
     Region new_title = icon_title(*w);
     if (!new_title.Empty()) InvalidateScreen(new_title);
     new_visible.Add(new_title);

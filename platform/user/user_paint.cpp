@@ -114,7 +114,7 @@ void EraseOne(HWND h) {
 
 }  // namespace
 
-Region VisibleRegion(const Window& w, bool whole_window) {
+Region VisibleRegion(const Window& w, bool whole_window, bool clip_children) {
     Region r;
     if (!IsReallyVisible(w)) return r;
     r.Add(whole_window ? ScreenWindowRect(w) : ScreenClientRect(w));
@@ -128,7 +128,9 @@ Region VisibleRegion(const Window& w, bool whole_window) {
         r.Intersect(ScreenClientRect(*p));
         x = p;
     }
-    if ((w.style & WS_CLIPCHILDREN) || w.handle == State().desktop) ClipChildren(w, r);
+    if (clip_children && ((w.style & WS_CLIPCHILDREN) || w.handle == State().desktop)) {
+        ClipChildren(w, r);
+    }
     return r;
 }
 

@@ -185,7 +185,9 @@ void InvalidateWindowTree(HWND h, const Region& screen_region);
 void EraseNow(HWND root);
 // The part of the client area (or with whole_window, the window) that shows on the
 // screen, in screen coordinates.
-Region VisibleRegion(const Window& w, bool whole_window);
+// With clip_children false the children's places stay in: the region a window and its
+// children share, as a show or move must repaint it.
+Region VisibleRegion(const Window& w, bool whole_window, bool clip_children = true);
 // Forgets the paint state of a window being destroyed.
 void ForgetWindowPaint(HWND h);
 

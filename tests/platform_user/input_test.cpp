@@ -502,3 +502,26 @@ TEST_F(InputTest, TheSystemCursorsHavePictures) {
 
 }  // namespace
 }  // namespace testing_user
+
+namespace testing_user {
+namespace {
+
+class ClipChildrenShowTest : public UserTest {};
+
+TEST_F(ClipChildrenShowTest, ChildrenOfAClippingWindowPaintWhenItIsFirstShown) {
+    for (DWORD style : {DWORD{0}, DWORD{WS_CLIPCHILDREN}}) {
+        HWND parent = Create("parent", WS_OVERLAPPEDWINDOW | style, 10, 10, 300, 200);
+        HWND child = Create("child", WS_CHILD | WS_VISIBLE, 5, 5, 100, 50, parent, 1);
+        session_.RunUntilIdle();
+        Clear();
+        ShowWindow(parent, SW_SHOWNORMAL);
+        UpdateWindow(parent);
+        session_.RunUntilIdle();
+        auto paints = Log(child, {WM_PAINT});
+        EXPECT_EQ(paints.size(), 1u) << "style " << style;
+        DestroyWindow(parent);
+    }
+}
+
+}  // namespace
+}  // namespace testing_user
