@@ -5,6 +5,8 @@ char CurrentDirectory[kPathBufferSize] = "";
 char HelpFile[kPathBufferSize] = "Mirevo.hlp";
 BOOL ToolBarShown = TRUE;
 int SlideShowState = 0;
+UINT SlideShowTimer = 0;
+UINT SlideShowInterval = 1000;
 int DisplayMode = 1;
 BOOL FileShown = FALSE;
 WindowGeometry RequestedGeometry;

@@ -19,6 +19,11 @@ extern char HelpFile[kPathBufferSize];
 extern BOOL ToolBarShown;
 // 0 none, 1 asked for by the slide-show command, 2 running.
 extern int SlideShowState;
+// Timer 2 of MainWindow shows the next slide; its id while it runs (else 0), and the
+// time each picture stays, in ms.
+inline constexpr UINT kSlideShowTimer = 2;
+extern UINT SlideShowTimer;
+extern UINT SlideShowInterval;
 // How the view shows the picture: 1 normal size, 2 zoomed two times, 0 stretched (auto).
 extern int DisplayMode;
 // A file has been loaded and shown since start-up.
