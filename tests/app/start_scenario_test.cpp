@@ -1,0 +1,112 @@
+// The program itself under the headless runner: the command line, dropped files, a
+// picture that cannot be read, and the end of the program, as the trace shows them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/common/picture_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartScenario : public ::testing::Test {
+  protected:
+    StartScenario() {
+        char pattern[] = "/tmp/mirevo-start-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        fs::create_directories(dir_ / "pics");
+        test::pictures::Picture p = test::pictures::MakePicture(8, 64, 40, false, 256, 3);
+        Write("a.bmp", test::pictures::BmpFile(p));
+        Write("pics/b.bmp", test::pictures::BmpFile(p));
+        Write("bad.bmp", {'B', 'M', 1, 2});
+    }
+    ~StartScenario() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& name, const test::pictures::Bytes& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    // Runs the program with the events and its command line; returns the exit code.
+    int Run(const std::string& events, const std::string& command_line) {
+        std::ofstream(dir_ / "events.txt") << events;
+        std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + dir_.string() +
+                              "/data' XDG_CONFIG_HOME='" + dir_.string() + "/config' '" +
+                              MIREVO_BINARY_DIR + "/mirevo' --headless --events '" +
+                              (dir_ / "events.txt").string() + "' --trace '" +
+                              (dir_ / "trace.txt").string() + "' " + command_line + " 2> '" +
+                              (dir_ / "stderr.txt").string() + "'";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The trace's lines without their time stamps.
+    std::vector<std::string> Trace() {
+        std::ifstream in(dir_ / "trace.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line.substr(line.find(' ') + 1));
+        return lines;
+    }
+
+    fs::path dir_;
+};
+
+const std::string kStart = "caption class=\"Mirevo\" text=\"Mirevista\"";
+const std::string kShownA = "caption class=\"Mirevo\" text=\"Mirevista - a.bmp\"";
+const std::string kShownB = "caption class=\"Mirevo\" text=\"Mirevista - b.bmp\"";
+const std::string kBeep = "beep";
+
+std::string Box(const std::string& text) {
+    return "box caption=\"Mirevista\" text=\"" + text + "\" style=0x0030 answer=1";
+}
+
+TEST_F(StartScenario, TheCommandLineOpensItsFile) {
+    struct Case {
+        const char* command_line;
+        const char* events;
+        std::vector<std::string> trace;
+    } cases[] = {
+        {"", "wait 500\nclose\n", {kStart, "exit 0"}},
+        {"a.bmp", "wait 500\nclose\n", {kStart, kShownA, "exit 0"}},
+        {"pics/b.bmp", "wait 500\nclose\n", {kStart, kShownB, "exit 0"}},
+        {"a.bmp /show-min", "wait 500\nclose\n", {kStart, kShownA, "exit 0"}},
+        {"a.bmp /show-hide", "wait 500\nclose\n", {kStart, kShownA, "exit 0"}},
+        {"a.bmp /show-min /show-hide", "wait 500\nclose\n", {kStart, kShownA, "exit 0"}},
+        // The switches count only at the end, /show-hide first: this names another file.
+        {"a.bmp /show-hide /show-min",
+         "wait 500\nanswer ok\nclose\n",
+         {kStart, kBeep,
+          Box("ファイル D:\\\\a.bmp /show-hide が見つからないわ。\\rあたしは、かなしい..."),
+          "exit 0"}},
+        // A picture that cannot be read: its message, and the caption stays.
+        {"bad.bmp",
+         "wait 500\nanswer ok\nclose\n",
+         {kStart, kBeep,
+          Box("ファイル D:\\\\bad.bmp は全て読んじゃったわ。\\rプログラムを調査してね。"),
+          "exit 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command_line);
+        EXPECT_EQ(Run(c.events, c.command_line), 0);
+        EXPECT_EQ(Trace(), c.trace);
+    }
+}
+
+TEST_F(StartScenario, OneDroppedFileOpensAndTwoAreRefused) {
+    EXPECT_EQ(Run("wait 500\nmove 100 100\ndrop a.bmp bad.bmp\nwait 100\nanswer ok\n"
+                  "wait 100\ndrop pics/b.bmp\nwait 200\nclose\n",
+                  ""),
+              0);
+    std::vector<std::string> expected = {
+        kStart, kBeep, Box("お願い、ドロップファイルはひとつにして..."), kShownB, "exit 0"};
+    EXPECT_EQ(Trace(), expected);
+}
+
+}  // namespace
