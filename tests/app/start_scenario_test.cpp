@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi_internal.h"
+#include "tests/common/golden.h"
 #include "tests/common/picture_files.h"
 
 namespace {
@@ -107,6 +109,41 @@ TEST_F(StartScenario, OneDroppedFileOpensAndTwoAreRefused) {
     std::vector<std::string> expected = {
         kStart, kBeep, Box("お願い、ドロップファイルはひとつにして..."), kShownB, "exit 0"};
     EXPECT_EQ(Trace(), expected);
+}
+
+// The tool bar's mode buttons on a 400 x 300 screen, MainWindow at the top left.
+TEST_F(StartScenario, GoldenMainWindowInEachDisplayMode) {
+    // Bands of 16 colours across, 8 down: a picture whose zoom and stretch show plainly.
+    test::pictures::Picture p;
+    p.bits = 8;
+    p.width = 64;
+    p.height = 40;
+    for (int i = 0; i < 256; ++i) {
+        p.colours.push_back({static_cast<std::uint8_t>(i * 4), static_cast<std::uint8_t>(255 - i),
+                             static_cast<std::uint8_t>(i * 16)});
+    }
+    std::size_t stride = test::pictures::Stride(8, p.width);
+    p.pixels.assign(stride * p.height, 0);
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x)
+            p.pixels[y * stride + x] = static_cast<std::uint8_t>((x / 8) * 16 + y / 5);
+    }
+    Write("bands.bmp", test::pictures::BmpFile(p));
+    ASSERT_EQ(Run("wait 300\nscreenshot normal.png\nclick 203 52\nwait 300\n"
+                  "screenshot zoom.png\nclick 226 52\nwait 300\nscreenshot auto.png\nclose\n",
+                  "--screen 400x300 bands.bmp"),
+              0);
+    for (const char* mode : {"normal", "zoom", "auto"}) {
+        SCOPED_TRACE(mode);
+        win::gdi::Surface shot(1, 1);
+        ASSERT_TRUE(win::gdi::ReadPng((dir_ / (std::string(mode) + ".png")).string(), &shot));
+        // Below the menu bar: the tool bar, the frame and the view, to MainWindow's edges.
+        win::gdi::Surface body(262, 200);
+        for (int y = 0; y < body.height(); ++y) {
+            for (int x = 0; x < body.width(); ++x) body.SetPixel(x, y, shot.Pixel(x, y + 42));
+        }
+        EXPECT_TRUE(mirevo::testing::MatchesGolden(body, std::string("viewer_main_") + mode));
+    }
 }
 
 }  // namespace
