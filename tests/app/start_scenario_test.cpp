@@ -111,6 +111,20 @@ TEST_F(StartScenario, OneDroppedFileOpensAndTwoAreRefused) {
     EXPECT_EQ(Trace(), expected);
 }
 
+TEST_F(StartScenario, TheLogoShowsOnlyWithoutAFileAndForASecond) {
+    auto centre = [this](const char* name) {
+        win::gdi::Surface shot(1, 1);
+        EXPECT_TRUE(win::gdi::ReadPng((dir_ / name).string(), &shot));
+        return shot.Pixel(shot.width() / 2, shot.height() / 2);
+    };
+    const char* events = "wait 100\nscreenshot early.png\nwait 1500\nscreenshot late.png\nclose\n";
+    ASSERT_EQ(Run(events, ""), 0);
+    EXPECT_NE(centre("early.png"), centre("late.png"));
+    COLORREF desktop = centre("late.png");
+    ASSERT_EQ(Run(events, "a.bmp"), 0);
+    EXPECT_EQ(centre("early.png"), desktop);
+}
+
 // The tool bar's mode buttons on a 400 x 300 screen, MainWindow at the top left.
 TEST_F(StartScenario, GoldenMainWindowInEachDisplayMode) {
     // Bands of 16 colours across, 8 down: a picture whose zoom and stretch show plainly.
