@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/user/look_draw.h"
+#include "platform/user/menu.h"
 #include "platform/user/scrollbar.h"
 #include "platform/user/user_dc.h"
 #include "win/gdi.h"
@@ -25,7 +26,7 @@ constexpr int kIconTop = 4;
 constexpr int kIconTitleLineHeight = 16;
 
 bool HasMenuBar(const Window& w) {
-    return IsTopLevel(w) && !(w.style & WS_CHILD) && (w.menu || !w.cls->menu_name.empty());
+    return menu::BarHeight(w.handle) > 0;
 }
 
 // The width of the frame: a sizing frame, a dialog frame or a plain border.
@@ -227,11 +228,10 @@ void DrawCaption(HDC dc, const Window& w, const Layout& l, bool active) {
     RestoreDC(dc, saved);
 }
 
-void DrawMenuBarRoom(HDC dc, const Layout& l) {
+// The bar and the black line under it, drawn by the menus.
+void DrawMenuBar(HDC dc, const Window& w, const Layout& l) {
     if (RectEmpty(l.menu)) return;
-    look::FillSystem(dc, l.menu, COLOR_MENU);
-    look::Fill(dc, RECT{l.menu.left, l.menu.bottom, l.menu.right, l.menu.bottom + 1},
-               SystemColour(COLOR_WINDOWFRAME));
+    menu::PaintBar(w.handle, dc, RECT{l.menu.left, l.menu.top, l.menu.right, l.menu.bottom + 1});
 }
 
 // Draws the non-client area (all of it, or only the caption) through a DC over the
@@ -254,7 +254,7 @@ void DrawNonClient(HWND window, bool caption_only) {
     if (!caption_only) DrawFrame(dc, *w, active);
     DrawCaption(dc, *w, l, active);
     if (!caption_only) {
-        DrawMenuBarRoom(dc, l);
+        DrawMenuBar(dc, *w, l);
         sb::PaintBars(dc, *w);
     }
     ReleaseWindowDc(dc);

@@ -1,4 +1,5 @@
 // DefWindowProc: what a window does with the messages its procedure passes on.
+#include "platform/user/menu.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_dc.h"
@@ -95,8 +96,10 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                     ShowWindow(h, SW_RESTORE);
                     return 0;
                 case SC_KEYMENU:
+                case SC_MOUSEMENU:
                     if (!IsTopLevel(*w)) return 0;
-                    return nc::SysCommand(h, wparam, lparam);
+                    menu::SysCommand(h, wparam, lparam);
+                    return 0;
                 default:
                     return nc::SysCommand(h, wparam, lparam);
             }

@@ -49,6 +49,7 @@ struct Window {
     HWND owner = 0;
     WORD id = 0;
     HMENU menu = 0;
+    HMENU system_menu = 0;  // the window's own copy, made by GetSystemMenu
     HINSTANCE instance = 0;
     WindowProcedure proc = nullptr;
     RECT rect{};                    // window rectangle, in the parent's client coordinates

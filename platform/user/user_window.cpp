@@ -5,6 +5,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/user/controls.h"
+#include "platform/user/menu.h"
 #include "platform/user/nonclient.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_dc.h"
@@ -75,6 +76,7 @@ void DestroyTree(HWND h) {
     if (!w) return;
     KillWindowTimers(h);
     ForgetWindowPaint(h);
+    menu::WindowDestroyed(*w);
     UserState& s = State();
     if (s.capture == h) s.capture = 0;
     if (s.focus == h) s.focus = 0;
@@ -347,6 +349,9 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
         w->parent = s.desktop;
         w->owner = TopLevelOf(parent);
         w->menu = menu_or_id;
+        if (!w->menu && !cls->menu_name.empty()) {
+            w->menu = LoadMenu(cls->instance, cls->menu_name.c_str());
+        }
     }
 
     // Overlapped windows take a cascading place and three quarters of the screen when

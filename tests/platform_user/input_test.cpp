@@ -446,7 +446,11 @@ namespace {
 TEST_F(InputTest, AltAloneAndAltWithALetterAskForTheMenu) {
     std::vector<std::pair<WPARAM, LPARAM>> menus;
     Handle(main_, [&](HWND, UINT m, WPARAM wp, LPARAM lp) -> std::optional<LRESULT> {
-        if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) menus.emplace_back(wp, lp);
+        // Answered here, so that no menu loop starts.
+        if (m == WM_SYSCOMMAND && (wp & 0xFFF0) == SC_KEYMENU) {
+            menus.emplace_back(wp, lp);
+            return 0;
+        }
         return std::nullopt;
     });
     ASSERT_TRUE(session_.Key("alt"));

@@ -1,5 +1,6 @@
 // The order in which windows hear about their creation, showing, sizing, activation,
 // closing and destruction.
+#include "platform/kernel/tasks.h"
 #include "tests/platform_user/fixture.h"
 
 namespace testing_user {
@@ -208,9 +209,10 @@ TEST_F(OrderTest, ClientAreasOfTheFrames) {
         EXPECT_EQ(200 - client.bottom - c.top, c.bottom) << std::hex << c.style;
         DestroyWindow(w);
     }
-    // A class menu takes a menu bar's height.
+    // A class menu (from the program's resources) takes a menu bar's height.
     WNDCLASS wc{};
     wc.lpfnWndProc = DefWindowProc;
+    wc.hInstance = win::tasks::ProgramInstance();
     wc.lpszMenuName = "MENU_1";
     wc.lpszClassName = "WithMenu";
     ASSERT_TRUE(RegisterClass(&wc));

@@ -70,7 +70,7 @@ TEST(ResourceCompiler, MalformedSourcesNameTheLineAndTheFault) {
         int line;
         const char* message;  // a part of the message
     } cases[] = {
-        {"menu MENU_1\nend\n", 1, "\"menu\" does not open a resource"},
+        {"sound SND_1\nend\n", 1, "\"sound\" does not open a resource"},
         {"strings\n  1 \"a\"\n", 1, "has no \"end\""},
         {"strings\n  1 \"a\"\n  2\nend\n", 3, "a number and a string"},
         {"strings\n  one \"a\"\nend\n", 2, "a number and a string"},

@@ -31,6 +31,8 @@ std::vector<std::unique_ptr<Translator>> MakeTranslators() {
     translators.push_back(MakeBitmapTranslator());
     translators.push_back(MakeIconTranslator());
     translators.push_back(MakeCursorTranslator());
+    translators.push_back(MakeMenuTranslator());
+    translators.push_back(MakeAcceleratorTranslator());
     return translators;
 }
 

@@ -68,6 +68,8 @@ std::unique_ptr<Translator> MakeDialogTranslator();
 std::unique_ptr<Translator> MakeBitmapTranslator();
 std::unique_ptr<Translator> MakeIconTranslator();
 std::unique_ptr<Translator> MakeCursorTranslator();
+std::unique_ptr<Translator> MakeMenuTranslator();
+std::unique_ptr<Translator> MakeAcceleratorTranslator();
 
 // A resource name from a token: a number from 1 to 65535, or a word of letters,
 // digits and '_' not starting with a digit (kept in upper case). False when neither.

@@ -1,5 +1,6 @@
 // USER: window classes and windows, the message queue, painting, geometry, input,
-// focus and capture, timers, hooks, the clipboard and the desktop window.
+// focus and capture, timers, menus and accelerators, hooks, the clipboard and the
+// desktop window.
 #pragma once
 
 #include "win/types.h"
@@ -219,6 +220,55 @@ inline constexpr WPARAM SB_LEFT = 6;
 inline constexpr WPARAM SB_BOTTOM = 7;
 inline constexpr WPARAM SB_RIGHT = 7;
 inline constexpr WPARAM SB_ENDSCROLL = 8;
+
+// Menus: item flags (AppendMenu, InsertMenu, ModifyMenu, GetMenuState) and how an item
+// is named (MF_BYCOMMAND by its id, searched through the popups; MF_BYPOSITION by place).
+inline constexpr UINT MF_INSERT = 0x0000;
+inline constexpr UINT MF_CHANGE = 0x0080;
+inline constexpr UINT MF_APPEND = 0x0100;
+inline constexpr UINT MF_DELETE = 0x0200;
+inline constexpr UINT MF_REMOVE = 0x1000;
+inline constexpr UINT MF_BYCOMMAND = 0x0000;
+inline constexpr UINT MF_BYPOSITION = 0x0400;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+inline constexpr UINT MF_ENABLED = 0x0000;
+inline constexpr UINT MF_GRAYED = 0x0001;
+inline constexpr UINT MF_DISABLED = 0x0002;
+inline constexpr UINT MF_UNCHECKED = 0x0000;
+inline constexpr UINT MF_CHECKED = 0x0008;
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_BITMAP = 0x0004;
+inline constexpr UINT MF_OWNERDRAW = 0x0100;
+inline constexpr UINT MF_POPUP = 0x0010;
+inline constexpr UINT MF_MENUBARBREAK = 0x0020;
+inline constexpr UINT MF_MENUBREAK = 0x0040;
+inline constexpr UINT MF_UNHILITE = 0x0000;
+inline constexpr UINT MF_HILITE = 0x0080;
+inline constexpr UINT MF_SYSMENU = 0x2000;
+inline constexpr UINT MF_HELP = 0x4000;
+inline constexpr UINT MF_MOUSESELECT = 0x8000;
+// The last item of a level in a compiled menu resource.
+inline constexpr UINT MF_END = 0x0080;
+
+// TrackPopupMenu flags.
+inline constexpr UINT TPM_LEFTBUTTON = 0x0000;
+inline constexpr UINT TPM_RIGHTBUTTON = 0x0002;
+inline constexpr UINT TPM_LEFTALIGN = 0x0000;
+inline constexpr UINT TPM_CENTERALIGN = 0x0004;
+inline constexpr UINT TPM_RIGHTALIGN = 0x0008;
+
+// WM_MENUCHAR answers (high word).
+inline constexpr WORD MNC_IGNORE = 0;
+inline constexpr WORD MNC_CLOSE = 1;
+inline constexpr WORD MNC_EXECUTE = 2;
+inline constexpr WORD MNC_SELECT = 3;
+
+// Accelerator table entries: flags of a compiled entry.
+inline constexpr BYTE FVIRTKEY = 0x01;
+inline constexpr BYTE FNOINVERT = 0x02;
+inline constexpr BYTE FSHIFT = 0x04;
+inline constexpr BYTE FCONTROL = 0x08;
+inline constexpr BYTE FALT = 0x10;
 
 // WM_SIZE types.
 inline constexpr WPARAM SIZE_RESTORED = 0;
@@ -741,6 +791,51 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 inline constexpr DWORD EW_RESTARTWINDOWS = 0x42;
 inline constexpr DWORD EW_REBOOTSYSTEM = 0x43;
 BOOL ExitWindows(DWORD code, UINT reserved);
+
+// Menus. A menu set on a window (SetMenu, the class menu) is destroyed with it.
+HMENU CreateMenu();
+HMENU CreatePopupMenu();
+BOOL DestroyMenu(HMENU menu);
+BOOL IsMenu(HMENU menu);
+// From the program's resources, by name ("MENU_1", "#12") or by number.
+HMENU LoadMenu(HINSTANCE instance, LPCSTR name);
+// From a compiled menu template (the bytes of a menu resource).
+HMENU LoadMenuIndirect(const void* menu_template);
+// For MF_POPUP, id is the popup's HMENU; text is the item's text for MF_STRING.
+BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
+BOOL InsertMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+BOOL ModifyMenu(HMENU menu, UINT position, UINT flags, UINT id, LPCSTR text);
+// DeleteMenu destroys a popup it removes; RemoveMenu leaves it.
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+BOOL RemoveMenu(HMENU menu, UINT position, UINT flags);
+HMENU GetMenu(HWND window);
+BOOL SetMenu(HWND window, HMENU menu);
+// The window's own copy of the standard system menu, made on first use; revert TRUE
+// drops the copy (the standard one is used again) and answers 0.
+HMENU GetSystemMenu(HWND window, BOOL revert);
+HMENU GetSubMenu(HMENU menu, int position);
+int GetMenuItemCount(HMENU menu);
+// The id of the item at position; -1 (0xFFFF) for a popup or a missing item.
+UINT GetMenuItemID(HMENU menu, int position);
+// The item's MF_ flags (for a popup, its item count in the high byte); -1 when missing.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
+int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+// Both answer the item's previous state (MF_GRAYED | MF_DISABLED, or MF_CHECKED), -1
+// when there is no such item.
+int EnableMenuItem(HMENU menu, UINT item, UINT enable);
+int CheckMenuItem(HMENU menu, UINT item, UINT check);
+BOOL HiliteMenuItem(HWND window, HMENU menu, UINT item, UINT hilite);
+void DrawMenuBar(HWND window);
+// Shows the popup at (x, y) (screen coordinates) and tracks it until a choice or a
+// cancel; the choice reaches owner as WM_COMMAND. rect is unused, as it was.
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner,
+                    const RECT* rect);
+
+// Accelerators.
+HACCEL LoadAccelerators(HINSTANCE instance, LPCSTR name);
+// A key message that matches an entry of the table becomes WM_COMMAND (or WM_SYSCOMMAND
+// for an item of the system menu) sent to window; TRUE when it did.
+int TranslateAccelerator(HWND window, HACCEL table, LPMSG msg);
 
 // Hooks.
 HHOOK SetWindowsHookEx(int kind, FARPROC procedure, HINSTANCE instance, HTASK task);
