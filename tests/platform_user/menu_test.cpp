@@ -3,11 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/resource_directory.h"
 #include "platform/kernel/tasks.h"
 #include "platform/user/menu.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_objects.h"
+#include "tests/common/golden.h"
 #include "tests/platform_user/fixture.h"
 
 namespace testing_user {
@@ -455,6 +457,48 @@ TEST_F(MenuTest, TrackPopupMenuChoosesOrCancels) {
     EXPECT_TRUE(Commands().empty());
     EXPECT_FALSE(TrackPopupMenu(0x7777, 0, 0, 0, 0, w, nullptr));
     DestroyMenu(popup);
+}
+
+// A part of the screen as its own picture.
+win::gdi::Surface Cut(const RECT& r) {
+    const win::gdi::Surface& screen = win::gdi::Screen();
+    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            out.SetPixel(x - r.left, y - r.top, screen.Pixel(x, y));
+        }
+    }
+    return out;
+}
+
+TEST_F(MenuTest, GoldenMenuDroppedDown) {
+    // A program's window: a white client area under the menu.
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = "White";
+    ASSERT_TRUE(RegisterClass(&wc));
+    menu_ = LoadMenu(Program(), "MENU_1");
+    HWND w = CreateWindow("White", "Mirevista", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 380, 260,
+                          0, menu_, 0, nullptr);
+    CheckMenuItem(menu_, 304, MF_CHECKED);
+    EnableMenuItem(menu_, 306, MF_GRAYED);
+    session_.RunUntilIdle();
+    win::gdi::Surface shot;
+    session_.SetDriver([&] {
+        if (!OpenPopup()) return false;
+        shot = Cut(RECT{10, 10, 390, 270});
+        session_.Key("esc");
+        session_.Key("esc");
+        return true;
+    });
+    // View dropped down by Alt+V, the selection moved to its second item.
+    Keys({"alt+v", "down"});
+    ASSERT_GT(shot.width(), 0);
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(shot, "user_menu_dropped_down"));
+    // Closed, the menu leaves the window as it was.
+    EXPECT_FALSE(OpenPopup());
+    EXPECT_TRUE(IsWindow(w));
 }
 
 // The program's loop: the accelerators see each message first.
