@@ -96,7 +96,12 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         case WM_SYSCOMMAND:
-            if ((wparam & 0xFFF0) == SC_KEYMENU) Trace("keymenu");
+            // Answered here: the menu loop would hold the test's own thread until an Esc
+            // that the test could then never send.
+            if ((wparam & 0xFFF0) == SC_KEYMENU) {
+                Trace("keymenu");
+                return 0;
+            }
             return DefWindowProc(h, message, wparam, lparam);
         case WM_DESTROY:
             Trace("destroy");
