@@ -165,6 +165,7 @@ int CreateToolBar(HWND main_window) {
     for (int i = kAutoButton + 1; i < kToolBarButtons; ++i) {
         if (!make(i)) return 1;
     }
+    if (HMENU menu = GetMenu(main_window)) CheckMenuItem(menu, 302, MF_BYCOMMAND | MF_CHECKED);
     if (!FileShown) {
         EnableWindow(ToolBarButtons[kMergeButton], FALSE);
         EnableWindow(ToolBarButtons[kCopyButton], FALSE);

@@ -75,6 +75,17 @@ TEST_F(ToolBarTest, TwelveButtonsInSixGroupsPostTheirMenuCommands) {
     EXPECT_EQ(ScreenPixel(ToolBarButton(105), 5, 21), RGB(0, 0, 0));  // its bottom edge
 }
 
+TEST_F(ToolBarTest, ShowingTheToolBarChecksItsMenuCommand) {
+    host_ = CreateWindow("LookHost", "main", WS_OVERLAPPEDWINDOW, 20, 20, 360, 120, 0, 0, Instance,
+                         nullptr);
+    HMENU menu = LoadMenu(Instance, "MENU_1");
+    ASSERT_NE(menu, 0);
+    SetMenu(host_, menu);
+    CheckMenuItem(menu, 302, MF_BYCOMMAND | MF_UNCHECKED);
+    ASSERT_EQ(CreateToolBar(host_), 0);
+    EXPECT_EQ(GetMenuState(menu, 302, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+}
+
 TEST_F(ToolBarTest, TheModeLampsFollowDisplayModeAndTheGreyButtonsAFileShown) {
     struct Case {
         int mode;
