@@ -510,5 +510,28 @@ TEST_F(LookTest, AnIconDraggedElsewhereKeepsItsPlace) {
     EXPECT_EQ(WindowRect(main_).top, 50);
 }
 
+TEST_F(LookTest, TheSystemMenuMovesMinimisesAndClosesFromTheKeyboardAndTheBox) {
+    RECT r = WindowRect(main_);
+    int f = GetSystemMetrics(SM_CXFRAME);
+    // The box opens the menu; "m" chooses Move, and the arrows move the window.
+    session_.Click(r.left + f + 4, r.top + f + 4);
+    session_.Key("m");
+    session_.Key("right");
+    session_.Key("enter");
+    session_.RunUntilIdle();
+    EXPECT_EQ(WindowRect(main_).left, r.left + 8);
+    // Alt+Space opens it from the keyboard; "n" minimises.
+    session_.Key("alt+space");
+    session_.Key("n");
+    session_.RunUntilIdle();
+    EXPECT_TRUE(IsIconic(main_));
+    SendMessage(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
+    ASSERT_FALSE(IsIconic(main_));
+    session_.Key("alt+space");
+    session_.Key("c");
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsWindow(main_));
+}
+
 }  // namespace
 }  // namespace testing_user
