@@ -3,15 +3,12 @@
 
 #include <string>
 
+#include "tests/tools_rc/compile_helpers.h"
 #include "tools/rc/compiler.h"
 
 namespace {
 
-rc::Compilation Compile(const std::string& text) {
-    rc::Compiler compiler;
-    compiler.Add("look.mres", text);
-    return compiler.Finish();
-}
+using rc_test::Compile;
 
 std::uint32_t At32(const std::vector<std::uint8_t>& d, size_t i) {
     return d[i] | d[i + 1] << 8 | d[i + 2] << 16 | static_cast<std::uint32_t>(d[i + 3]) << 24;

@@ -5,16 +5,13 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/user/dialog_template.h"
+#include "tests/tools_rc/compile_helpers.h"
 #include "tools/rc/compiler.h"
 #include "win/user.h"
 
 namespace {
 
-rc::Compilation Compile(std::string_view text) {
-    rc::Compiler compiler;
-    compiler.Add("test.mres", text);
-    return compiler.Finish();
-}
+using rc_test::Compile;
 
 TEST(DialogResources, CompileToTemplatesThatUserReads) {
     rc::Compilation result = Compile(
@@ -79,13 +76,7 @@ TEST(DialogResources, FaultsNameTheirLine) {
         {"dialog D\n position 0 0 1 1\nend\ndialog d\n position 0 0 1 1\nend\n", 4,
          "defined twice"},
     };
-    for (const Case& c : cases) {
-        rc::Compilation result = Compile(c.source);
-        ASSERT_FALSE(result.errors.empty()) << c.source;
-        EXPECT_EQ(result.errors[0].line, c.line) << c.source;
-        EXPECT_NE(result.errors[0].message.find(c.message), std::string::npos)
-            << result.errors[0].message;
-    }
+    for (const Case& c : cases) rc_test::ExpectFirstFault(c.source, c.line, c.message);
 }
 
 }  // namespace

@@ -3,19 +3,13 @@
 
 #include <string>
 
+#include "tests/tools_rc/compile_helpers.h"
 #include "tools/rc/compiler.h"
 
 namespace {
 
-rc::Compilation Compile(std::string_view text) {
-    rc::Compiler compiler;
-    compiler.Add("test.mres", text);
-    return compiler.Finish();
-}
-
-std::string Bytes(const std::vector<std::uint8_t>& data) {
-    return std::string(data.begin(), data.end());
-}
+using rc_test::Bytes;
+using rc_test::Compile;
 
 TEST(MenuTranslator, WritesTheTemplateWithEndMarksOnEachLevel) {
     rc::Compilation result = Compile(
@@ -68,13 +62,7 @@ TEST(MenuTranslator, FaultsNameTheirLine) {
         {"menu M\n  item 1 \"\xF0\x9F\x98\x80\"\nend\n", 2, "code page 932"},
         {"menu M\n  item 1 \"a\"\nend\nmenu m\n  item 2 \"b\"\nend\n", 4, "defined twice"},
     };
-    for (const Case& c : cases) {
-        rc::Compilation result = Compile(c.source);
-        ASSERT_FALSE(result.errors.empty()) << c.source;
-        EXPECT_EQ(result.errors[0].line, c.line) << c.source;
-        EXPECT_NE(result.errors[0].message.find(c.message), std::string::npos)
-            << result.errors[0].message;
-    }
+    for (const Case& c : cases) rc_test::ExpectFirstFault(c.source, c.line, c.message);
 }
 
 TEST(AcceleratorTranslator, WritesFiveBytesAnEntryAndMarksTheLast) {
@@ -121,13 +109,7 @@ TEST(AcceleratorTranslator, FaultsNameTheirLine) {
         {"accelerators A\n  1 ctrl+o invert\nend\n", 2, "is not noinvert"},
         {"accelerators A\n  70000 ctrl+o\nend\n", 2, "above 65535"},
     };
-    for (const Case& c : cases) {
-        rc::Compilation result = Compile(c.source);
-        ASSERT_FALSE(result.errors.empty()) << c.source;
-        EXPECT_EQ(result.errors[0].line, c.line) << c.source;
-        EXPECT_NE(result.errors[0].message.find(c.message), std::string::npos)
-            << result.errors[0].message;
-    }
+    for (const Case& c : cases) rc_test::ExpectFirstFault(c.source, c.line, c.message);
 }
 
 }  // namespace
