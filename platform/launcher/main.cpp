@@ -2,19 +2,44 @@
 // and hands the program's own command line to it.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/backends/headless/runner.h"
 #include "platform/backends/sdl/sdl.h"
 #include "platform/help/viewer.h"
+#include "platform/kernel/drives.h"
 #if MIREVO_HAVE_PROGRAM
 #include "win/entry.h"
 #endif
 
+#ifndef MIREVO_DATA_RELATIVE
+#define MIREVO_DATA_RELATIVE "../share/mirevo"
+#endif
+
+namespace {
+
+// The program's folder, Z:, where the help file and the samples lie: the installed data
+// folder beside the program's bin folder, or else the folder of the program itself (a
+// build, or a copy kept together as on the old system).
+std::filesystem::path ProgramFolder() {
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) return {};
+    std::filesystem::path data = self.parent_path() / MIREVO_DATA_RELATIVE;
+    if (std::filesystem::is_directory(data, error)) return data;
+    return self.parent_path();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     win::help::InstallHelpStandIn();
+    std::filesystem::path folder = ProgramFolder();
+    if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     for (const std::string& a : args) {
         if (a == "--version") {
             std::puts("mirevo 8.00");
