@@ -1,0 +1,10 @@
+#include "app/dialog_box.h"
+
+#include "support/program_texts.h"
+
+int ShowDialog(HWND main_window, LPCSTR template_name, DialogProcedure procedure) {
+    FARPROC instance = MakeProcInstance(ToFarProc(procedure), Instance);
+    int result = DialogBox(Instance, template_name, main_window, instance);
+    FreeProcInstance(instance);
+    return result;
+}
