@@ -1,11 +1,14 @@
 #include "app/main_window.h"
 
 #include "app/application_state.h"
+#include "app/dialog_box.h"
 #include "app/help.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/wait_cursor.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/fonts.h"
+#include "dialogs/view_dialog.h"
 #include "image/clipboard.h"
 #include "image/device_bitmaps.h"
 #include "image/load_file.h"
@@ -336,7 +339,13 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
             OpenHelp(main_window, "バージョン履歴");
             return 1;
         case 701:
+            ShowDialog(main_window, kViewDialog, VIEWPROC);
+            return 1;
         case 999:
+            lstrcpy(AboutVersion, "8.00");
+            lstrcpy(AboutNotice, "(C) The Mirevista developers");
+            ShowDialog(main_window, kAboutDialog, ABOUTPROC);
+            return 1;
         case 1001:
         case 1002:
         case 1003:
