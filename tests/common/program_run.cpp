@@ -1,0 +1,66 @@
+#include "tests/common/program_run.h"
+
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace test {
+
+ProgramRun::ProgramRun(std::string program) : program_(std::move(program)) {
+    char pattern[] = "/tmp/mirevo-run-XXXXXX";
+    dir_ = mkdtemp(pattern);
+}
+
+ProgramRun::~ProgramRun() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+void ProgramRun::Write(const std::string& name, const std::string& content) const {
+    std::filesystem::create_directories((dir_ / name).parent_path());
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+}
+
+std::string ProgramRun::Read(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+int ProgramRun::Run(const std::string& events, const std::string& arguments) const {
+    Write("events.txt", events);
+    std::string d = dir_.string();
+    std::string command = "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d +
+                          "/config' '" + MIREVO_BINARY_DIR + "/" + program_ +
+                          "' --headless --events '" + d + "/events.txt' --trace '" + d +
+                          "/trace.txt' " + arguments + " 2> '" + d + "/stderr.txt'";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> ProgramRun::Trace() const {
+    std::stringstream in(Read("trace.txt"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line.substr(line.find(' ') + 1));
+    return lines;
+}
+
+win::gdi::Surface ProgramRun::Screenshot(const std::string& name) const {
+    win::gdi::Surface shot(1, 1);
+    win::gdi::ReadPng((dir_ / name).string(), &shot);
+    return shot;
+}
+
+win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h) {
+    win::gdi::Surface out(w, h);
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) out.SetPixel(col, row, from.Pixel(x + col, y + row));
+    }
+    return out;
+}
+
+}  // namespace test

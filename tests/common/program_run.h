@@ -1,0 +1,42 @@
+// A program of the build run under the headless runner in a folder of its own (the
+// start drive, with fresh XDG folders inside): an events file in, the trace and
+// screenshots out.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+
+namespace test {
+
+class ProgramRun {
+  public:
+    // program: a name in the build folder ("mirevo", "tests/dialog_program").
+    explicit ProgramRun(std::string program = "mirevo");
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    const std::filesystem::path& Dir() const { return dir_; }
+    // Writes a file in the folder (a relative path).
+    void Write(const std::string& name, const std::string& content) const;
+    std::string Read(const std::string& name) const;  // empty when missing
+    // Runs the program with the events and the arguments after the runner's options;
+    // the exit code (-1 when it did not exit).
+    int Run(const std::string& events, const std::string& arguments = "") const;
+    // The trace's lines without their times.
+    std::vector<std::string> Trace() const;
+    // A screenshot the events wrote; a 1 x 1 picture when it cannot be read.
+    win::gdi::Surface Screenshot(const std::string& name) const;
+
+  private:
+    std::string program_;
+    std::filesystem::path dir_;
+};
+
+// The part of a picture from (x, y), w x h.
+win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h);
+
+}  // namespace test
