@@ -161,3 +161,22 @@ TEST_F(StartScenario, GoldenMainWindowInEachDisplayMode) {
 }
 
 }  // namespace
+
+// The start folder holds no help file: the one beside the program, on Z:, is found.
+TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
+    ASSERT_FALSE(fs::exists(dir_ / "Mirevo.hlp"));
+    ASSERT_EQ(Run("wait 300\nkey alt+h\nkey c\nwait 300\nscreenshot help.png\nclose\n",
+                  "--screen 800x600 a.bmp"),
+              0);
+    std::vector<std::string> expected = {
+        kStart, kShownA, "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"", "exit 0"};
+    EXPECT_EQ(Trace(), expected);
+    win::gdi::Surface shot(1, 1);
+    ASSERT_TRUE(win::gdi::ReadPng((dir_ / "help.png").string(), &shot));
+    // The viewer's window, where the layer puts a first top-level window after MainWindow.
+    win::gdi::Surface viewer(560, 420);
+    for (int y = 0; y < viewer.height(); ++y) {
+        for (int x = 0; x < viewer.width(); ++x) viewer.SetPixel(x, y, shot.Pixel(x + 216, y + 24));
+    }
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(viewer, "help_mirevo_index"));
+}
