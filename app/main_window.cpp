@@ -336,7 +336,7 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
             OpenHelp(main_window, nullptr);
             return 1;
         case 903:
-            OpenHelp(main_window, "バージョン履歴");
+            OpenHelp(main_window, kHelpVersionHistory);
             return 1;
         case 701:
             ShowDialog(main_window, kViewDialog, VIEWPROC);

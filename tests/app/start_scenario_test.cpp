@@ -160,23 +160,34 @@ TEST_F(StartScenario, GoldenMainWindowInEachDisplayMode) {
     }
 }
 
-}  // namespace
-
-// The start folder holds no help file: the one beside the program, on Z:, is found.
+// The start folder holds no help file: the one beside the program, on Z:, is found, at
+// its index and at the version history's key.
 TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
     ASSERT_FALSE(fs::exists(dir_ / "Mirevo.hlp"));
-    ASSERT_EQ(Run("wait 300\nkey alt+h\nkey c\nwait 300\nscreenshot help.png\nclose\n",
-                  "--screen 800x600 a.bmp"),
-              0);
-    std::vector<std::string> expected = {
-        kStart, kShownA, "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"", "exit 0"};
-    EXPECT_EQ(Trace(), expected);
-    win::gdi::Surface shot(1, 1);
-    ASSERT_TRUE(win::gdi::ReadPng((dir_ / "help.png").string(), &shot));
-    // The viewer's window, where the layer puts a first top-level window after MainWindow.
-    win::gdi::Surface viewer(560, 420);
-    for (int y = 0; y < viewer.height(); ++y) {
-        for (int x = 0; x < viewer.width(); ++x) viewer.SetPixel(x, y, shot.Pixel(x + 216, y + 24));
+    struct Case {
+        const char* item;  // the mnemonic in the Help menu
+        const char* golden;
+    } cases[] = {{"c", "help_mirevo_index"}, {"v", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_EQ(Run(std::string("wait 300\nkey alt+h\nkey ") + c.item +
+                          "\nwait 300\nscreenshot help.png\nclose\n",
+                      "--screen 800x600 a.bmp"),
+                  0);
+        std::vector<std::string> expected = {
+            kStart, kShownA, "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"", "exit 0"};
+        EXPECT_EQ(Trace(), expected);
+        if (!c.golden) continue;
+        win::gdi::Surface shot(1, 1);
+        ASSERT_TRUE(win::gdi::ReadPng((dir_ / "help.png").string(), &shot));
+        // The viewer's window, where the layer puts a first top-level window after MainWindow.
+        win::gdi::Surface viewer(560, 420);
+        for (int y = 0; y < viewer.height(); ++y) {
+            for (int x = 0; x < viewer.width(); ++x)
+                viewer.SetPixel(x, y, shot.Pixel(x + 216, y + 24));
+        }
+        EXPECT_TRUE(mirevo::testing::MatchesGolden(viewer, c.golden));
     }
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(viewer, "help_mirevo_index"));
 }
+
+}  // namespace
