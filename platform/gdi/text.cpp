@@ -408,13 +408,15 @@ int EnumFonts(HDC hdc, LPCSTR face, FONTENUMPROC callback, LPARAM data) {
             if (!face) break;  // without a face, one call per face
         }
     }
-    std::vector<std::string> seen;
     for (const AddedFont& a : State().added_fonts) {
-        if (face ? !SameFace(face, a.face.c_str())
-                 : std::find(seen.begin(), seen.end(), a.face) != seen.end()) {
-            continue;
-        }
-        seen.push_back(a.face);
+        if (face && !SameFace(face, a.face.c_str())) continue;
+        // Each face once without a face, each of its heights once with one, whether the
+        // layer has it already or another file gave it.
+        bool listed = std::any_of(fonts.begin(), fonts.end(), [&](const auto& f) {
+            return SameFace(f.first.lfFaceName, a.face.c_str()) &&
+                   (!face || f.first.lfHeight == a.height);
+        });
+        if (listed) continue;
         LOGFONT lf{};
         lf.lfHeight = a.height;
         lf.lfWidth = a.average_width;

@@ -4,52 +4,16 @@
 #include <vector>
 
 #include "platform/kernel/codepage.h"
+#include "tests/common/font_files.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/platform_gdi/gdi_test_support.h"
 
 namespace {
 
 using mirevo::testing::Canvas;
-
-void Put16(std::vector<std::uint8_t>& d, std::size_t at, unsigned v) {
-    d[at] = static_cast<std::uint8_t>(v);
-    d[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-    Put16(d, at, v & 0xFFFF);
-    Put16(d, at + 2, v >> 16);
-}
-
-// A font file as the tools of the time made them: an executable header, a resource
-// table with one FONT resource, and the font's header with its face name.
-std::vector<std::uint8_t> FontFile(const std::string& face, int height) {
-    std::vector<std::uint8_t> d(0x200, 0);
-    d[0] = 'M';
-    d[1] = 'Z';
-    Put32(d, 0x3C, 0x40);
-    d[0x40] = 'N';
-    d[0x41] = 'E';
-    Put16(d, 0x40 + 0x24, 0x40);  // resource table at 0x80
-    Put16(d, 0x80, 4);            // offsets in 16-byte units
-    Put16(d, 0x82, 0x8008);       // FONT
-    Put16(d, 0x84, 1);
-    Put16(d, 0x8A, 0x10);  // at 0x100
-    Put16(d, 0x8C, 0x10);  // 256 bytes
-    Put16(d, 0x96, 0);     // end of types
-    std::size_t f = 0x100;
-    Put16(d, f + 0, 0x200);
-    Put16(d, f + 74, static_cast<unsigned>(height - 2));  // ascent
-    d[f + 80] = 0;
-    Put16(d, f + 83, 400);
-    d[f + 85] = SHIFTJIS_CHARSET;
-    Put16(d, f + 88, static_cast<unsigned>(height));
-    d[f + 90] = FF_MODERN;  // fixed pitch
-    Put16(d, f + 91, 6);
-    Put16(d, f + 93, 12);
-    Put32(d, f + 105, 200);
-    std::memcpy(&d[f + 200], face.data(), face.size());
-    return d;
-}
+using test::fonts::FontFile;
+using test::fonts::Put16;
+using test::fonts::Put32;
 
 class FontFileTest : public ::testing::Test {
   protected:
@@ -102,6 +66,40 @@ TEST_F(FontFileTest, AddedFacesAreOfferedUntilRemoved) {
     EXPECT_STREQ(got, "System");
     SelectObject(canvas.dc, old);
     DeleteObject(font);
+}
+
+std::vector<std::pair<std::string, int>> g_fonts;
+int CollectFont(const LOGFONT* lf, const TEXTMETRIC*, int, LPARAM) {
+    g_fonts.push_back({lf->lfFaceName, lf->lfHeight});
+    return 1;
+}
+
+TEST_F(FontFileTest, AFaceIsListedOnceAndEachOfItsHeightsOnce) {
+    // Files giving the layer's own face at one of its heights and at a new one, and a
+    // face of their own from two files.
+    Write("SYS16.FON", FontFile("SYSTEM", 16));
+    Write("SYS24.FON", FontFile("System", 24));
+    Write("KIV14.FON", FontFile("Kiv", 14));
+    Write("KIV20.FON", FontFile("KIV", 20));
+    Write("KIV20B.FON", FontFile("kiv", 20));
+    for (const char* file : {"SYS16.FON", "SYS24.FON", "KIV14.FON", "KIV20.FON", "KIV20B.FON"})
+        ASSERT_EQ(AddFontResource(file), 1) << file;
+    Canvas canvas(4, 4);
+    using Fonts = std::vector<std::pair<std::string, int>>;
+    struct Case {
+        const char* face;
+        Fonts fonts;
+    } cases[] = {
+        {nullptr, {{"System", 16}, {"Terminal", 16}, {"Kiv", 14}}},
+        {"system", {{"System", 16}, {"System", 32}, {"System", 24}}},
+        {"KIV", {{"Kiv", 14}, {"KIV", 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face ? c.face : "(all faces)");
+        g_fonts.clear();
+        EnumFonts(canvas.dc, c.face, CollectFont, 0);
+        EXPECT_EQ(g_fonts, c.fonts);
+    }
 }
 
 TEST_F(FontFileTest, FilesThatAreNotFontFilesAddNothing) {
