@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "app/wait_cursor.h"
 #include "dialogs/about_dialog.h"
+#include "dialogs/font_dialog.h"
 #include "dialogs/fonts.h"
 #include "dialogs/view_dialog.h"
 #include "image/clipboard.h"
@@ -340,6 +341,10 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
             return 1;
         case 701:
             ShowDialog(main_window, kViewDialog, VIEWPROC);
+            return 1;
+        case 702:
+        case 703:
+            OpenFontDialog(main_window, static_cast<WORD>(command));
             return 1;
         case 999:
             lstrcpy(AboutVersion, "8.00");

@@ -13,37 +13,22 @@ WORD FixedPitchOnly = 0;
 
 namespace {
 
-constexpr char kSystemFace[] = "System";
-constexpr int kDefaultHeight = 14;
 // The face the maker's font file provides, in code page 932 (half-width katakana).
 constexpr char kFontFileFace[] = "KIV\xCC\xAB\xDD\xC4";
-
-// A face into the 32-byte field, cut after the last whole character that fits.
-void CopyFace(char* face, LPCSTR text) {
-    LPCSTR end = text;
-    while (*end) {
-        LPCSTR next = AnsiNext(end);
-        if (next - text > LF_FACESIZE - 1) break;
-        end = next;
-    }
-    int n = static_cast<int>(end - text);
-    for (int i = 0; i < n; ++i) face[i] = text[i];
-    face[n] = 0;
-}
 
 // Face and height of one font from its two keys; empty values keep the defaults.
 void ReadFont(LOGFONT& font, LPCSTR file, LPCSTR section, LPCSTR face_key, LPCSTR height_key) {
     char text[kPathBufferSize];
     GetPrivateProfileString(section, face_key, "", text, sizeof text, file);
-    CopyFace(font.lfFaceName, text[0] ? text : kSystemFace);
+    CopyFaceName(font.lfFaceName, text[0] ? text : kSystemFace);
     GetPrivateProfileString(section, height_key, "", text, sizeof text, file);
-    font.lfHeight = text[0] ? static_cast<int>(NumberOf(text)) : kDefaultHeight;
+    font.lfHeight = text[0] ? static_cast<int>(NumberOf(text)) : kDefaultFontHeight;
 }
 
 void FallBackFromFontFile(LOGFONT& font) {
     if (lstrcmpi(font.lfFaceName, kFontFileFace) == 0) {
         lstrcpy(font.lfFaceName, kSystemFace);
-        font.lfHeight = kDefaultHeight;
+        font.lfHeight = kDefaultFontHeight;
     }
 }
 
@@ -57,6 +42,18 @@ void TakeHeight(HDC dc, LOGFONT& font, HFONT made) {
 }
 
 }  // namespace
+
+void CopyFaceName(LPSTR face, LPCSTR text) {
+    LPCSTR end = text;
+    while (*end) {
+        LPCSTR next = AnsiNext(end);
+        if (next - text > LF_FACESIZE - 1) break;
+        end = next;
+    }
+    int n = static_cast<int>(end - text);
+    for (int i = 0; i < n; ++i) face[i] = text[i];
+    face[n] = 0;
+}
 
 void SetUpFonts(HWND window, LPCSTR file, short largest, WORD fixed_pitch_only, LPCSTR section) {
     LargestFontSize = largest;

@@ -6,6 +6,10 @@
 #include "support/font_metrics.h"
 #include "win/windows.h"
 
+// A font's face and height when the settings give none.
+inline constexpr char kSystemFace[] = "System";
+inline constexpr int kDefaultFontHeight = 14;
+
 // The two font descriptions: face and height from the settings; after MeasureFonts the
 // height is the one the font got.
 extern LOGFONT ProgramFont;
@@ -18,6 +22,10 @@ inline constexpr WORD kIconFontSelector = 703;
 extern WORD FontSelector;
 extern short LargestFontSize;
 extern WORD FixedPitchOnly;
+
+// A face into a face field of LF_FACESIZE bytes, cut after the last whole character
+// that fits.
+void CopyFaceName(LPSTR face, LPCSTR text);
 
 // Reads the section's KIVFON, FACENAME, HEIGHT, FACENAME1 and HEIGHT1 from file, adds
 // "KivFon.fon" when asked, and measures (MeasureFonts). Called once at start-up as
