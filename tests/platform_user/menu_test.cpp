@@ -97,6 +97,10 @@ TEST_F(MenuTest, LoadMenuBuildsTheProgramsMenuFromItsResource) {
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(file); ++i) ids.push_back(GetMenuItemID(file, i));
     EXPECT_EQ(ids, (std::vector<UINT>{102, 105, 0, 150, 0, 199}));
+    HMENU options = GetSubMenu(menu, 3);
+    ids.clear();
+    for (int i = 0; i < GetMenuItemCount(options); ++i) ids.push_back(GetMenuItemID(options, i));
+    EXPECT_EQ(ids, (std::vector<UINT>{701, 702, 703}));
     EXPECT_TRUE(GetMenuState(file, 2, MF_BYPOSITION) & MF_SEPARATOR);
     // A popup's state has its item count in the high byte.
     EXPECT_EQ(GetMenuState(menu, 0, MF_BYPOSITION), (6 << 8) | MF_POPUP);
