@@ -1,5 +1,7 @@
 #include "platform/backends/headless/runner.h"
 
+#include <strings.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -33,10 +35,14 @@ bool ParseScreenSize(const std::string& s, int* w, int* h) {
 }
 
 std::string ProgramCommandLine(const std::vector<std::string>& args) {
+    // Only the program's switches stay as they are: a host path may begin with "/" too.
+    auto is_switch = [](const std::string& a) {
+        return strcasecmp(a.c_str(), "/show-min") == 0 || strcasecmp(a.c_str(), "/show-hide") == 0;
+    };
     std::string line;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) line += ' ';
-        if (i == 0 && !args[0].empty() && args[0][0] != '/') {
+        if (i == 0 && !args[0].empty() && !is_switch(args[0])) {
             auto dos = dos::HostToDosPath(args[0]);
             line += dos ? *dos : cp932::FromUtf8(args[0]);
         } else {
