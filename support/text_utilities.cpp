@@ -53,6 +53,14 @@ LPSTR JoinText(LPCSTR a, LPCSTR b) {
     return Store(result, joined, n + m);
 }
 
+void CopyText(LPSTR to, LPCSTR from, int size) {
+    if (size < 1) return;
+    from = OrEmpty(from);
+    int n = WholeCharacters(from, size - 1);
+    std::memmove(to, from, static_cast<size_t>(n));
+    to[n] = 0;
+}
+
 LPSTR LeftText(LPCSTR text, int n) {
     static Result result;
     text = OrEmpty(text);

@@ -13,6 +13,9 @@ inline constexpr int kPathBufferSize = 145;
 
 // a followed by b, cut after the last whole character that fits.
 LPSTR JoinText(LPCSTR a, LPCSTR b);
+// Copies at most size - 1 bytes of from into to, cut after the last whole character that
+// fits, so that a small field never splits a double-byte character or overruns.
+void CopyText(LPSTR to, LPCSTR from, int size);
 // The first n bytes; empty when n < 1, the whole text when n is at least its length.
 LPSTR LeftText(LPCSTR text, int n);
 // The last n bytes; empty when n <= 0, the whole text when n is at least its length.

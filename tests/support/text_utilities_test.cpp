@@ -55,6 +55,31 @@ TEST(TextUtilities, ResultsStayWithin255BytesAndMayBeTheirOwnArgument) {
     EXPECT_STREQ(MidText(MidText("abcdef", 1, 4), 1, 2), "cd");
 }
 
+TEST(TextUtilities, CopyTextCutsAtAWholeCharacter) {
+    struct Case {
+        const char* from;
+        int size;
+        std::string want;
+    } cases[] = {
+        {"Picture.bmp", 20, "Picture.bmp"},
+        {"Picture.bmp", 8, "Picture"},
+        {"Picture.bmp", 1, ""},
+        // The double-byte character that would not fit is left out whole.
+        {"ab" HYOU, 4, "ab"},
+        {"ab" HYOU, 5, "ab" HYOU},
+        {nullptr, 5, ""},
+    };
+    for (const Case& c : cases) {
+        char to[32];
+        CopyText(to, c.from, c.size);
+        EXPECT_EQ(std::string(to), c.want);
+    }
+    // Onto itself, from further on, as a name is cut off its directory.
+    char path[16] = "sub\\a.bmp";
+    CopyText(path, path + 4, sizeof path);
+    EXPECT_STREQ(path, "a.bmp");
+}
+
 TEST(TextUtilities, FindStepsOverDoubleByteCharacters) {
     struct Case {
         const char* text;
