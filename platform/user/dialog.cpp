@@ -45,8 +45,10 @@ DWORD StyleOf(HWND h) {
     return static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
 }
 
+// By the control's own style, as Windows tells tab stops: at WM_INITDIALOG the dialog is
+// still hidden, and its first tab stop must be found then.
 bool Usable(HWND h) {
-    return IsWindowVisible(h) && IsWindowEnabled(h);
+    return (GetWindowLong(h, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(h);
 }
 
 std::vector<HWND> Controls(HWND dialog) {
