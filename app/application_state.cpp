@@ -7,6 +7,7 @@ BOOL ToolBarShown = TRUE;
 int SlideShowState = 0;
 UINT SlideShowTimer = 0;
 UINT SlideShowInterval = 1000;
+BOOL AutoTimeGiven = FALSE;
 int DisplayMode = 1;
 BOOL FileShown = FALSE;
 WindowGeometry RequestedGeometry;

@@ -24,6 +24,9 @@ extern int SlideShowState;
 inline constexpr UINT kSlideShowTimer = 2;
 extern UINT SlideShowTimer;
 extern UINT SlideShowInterval;
+// The interval has been entered in the auto-time dialog; cleared by the slide-show
+// command, by a cancelled Open or auto-time dialog and by a drop.
+extern BOOL AutoTimeGiven;
 // How the view shows the picture: 1 normal size, 2 zoomed two times, 0 stretched (auto).
 extern int DisplayMode;
 // A file has been loaded and shown since start-up.

@@ -9,6 +9,8 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/font_dialog.h"
 #include "dialogs/fonts.h"
+#include "dialogs/input_time_dialog.h"
+#include "dialogs/open_dialog.h"
 #include "dialogs/view_dialog.h"
 #include "image/clipboard.h"
 #include "image/device_bitmaps.h"
@@ -27,19 +29,6 @@ char ChosenName[kPathBufferSize] = "";
 char ShownName[kPathBufferSize] = "";
 
 namespace {
-
-// Copies at most size - 1 bytes of text, cut after the last whole character that fits.
-void CopyText(LPSTR to, LPCSTR from, int size) {
-    LPCSTR end = from;
-    while (*end) {
-        LPCSTR next = AnsiNext(end);
-        if (next - from > size - 1) break;
-        end = next;
-    }
-    int n = static_cast<int>(end - from);
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-    to[n] = 0;
-}
 
 int Metric(int index) {
     return GetSystemMetrics(index);
@@ -187,6 +176,7 @@ void DropFiles(HWND window, HDROP drop) {
         SlideShowTimer = 0;
     }
     SlideShowState = 0;
+    AutoTimeGiven = FALSE;
     if (DragQueryFile(drop, 0xFFFF, nullptr, 0) != 1) {
         ShowMessage(window, 26, 1, MB_ICONEXCLAMATION);
     } else {
@@ -203,12 +193,25 @@ void DropFiles(HWND window, HDROP drop) {
     DragFinish(drop);
 }
 
-// Commands 102 and 105 once their modes are set. The Open dialog comes later: until then
-// only a name from the command line or a drop is opened.
+// Commands 102, 105 and 150 once their modes are set: a name from the command line or a
+// drop, else the Open dialog (and for a new slide show the auto-time dialog), then the
+// file into the view.
 void OpenSequence(HWND window) {
-    if (CommandLine[0] == 0) return;
-    CopyText(ChosenName, AnsiLower(CommandLine), sizeof ChosenName);
-    CommandLine[0] = 0;
+    int answer = IDOK;
+    if (CommandLine[0] != 0) {
+        CopyText(ChosenName, AnsiLower(CommandLine), sizeof ChosenName);
+        CommandLine[0] = 0;
+    } else {
+        answer = ShowDialog(window, "DLG_OPEN", OPENPROC);
+        if (SlideShowState != 0 && !AutoTimeGiven && answer == IDOK)
+            answer = ShowDialog(window, "DLG_INPUT", INPUTTIMEPROC);
+    }
+    // A dialog that could not be made (-1) ends the slide show as Cancel does.
+    if (answer != IDOK) {
+        SlideShowState = 0;
+        AutoTimeGiven = FALSE;
+        return;
+    }
     WaitCursor(1);
     if (LoadFile(window, CurrentDirectory, ChosenName) == 0) {
         lstrcpy(ShownName, ChosenName);
@@ -307,6 +310,8 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
     switch (command) {
         case 150:
             SlideShowState = 1;
+            AutoTimeGiven = FALSE;
+            ComposeMode = 0;
             OpenSequence(main_window);
             return 1;
         case 102:
@@ -314,7 +319,10 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
             OpenSequence(main_window);
             return 1;
         case 105:
-            // The merge comes with the composing of pictures.
+            // The merge point and its overlay come with the composing of pictures.
+            SlideShowState = 0;
+            ComposeMode = 1;
+            OpenSequence(main_window);
             return 1;
         case 199:
             SendMessage(main_window, WM_CLOSE, 0, 0);
