@@ -283,5 +283,38 @@ TEST_F(ScenarioTest, AMissingOrBrokenTemplateGivesMinusOne) {
     EXPECT_TRUE(IsWindowEnabled(owner_));
 }
 
+BOOL FilledNameProc(HWND h, UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_INITDIALOG) {
+        SetDlgItemText(h, kName, "*.b*");
+        return TRUE;
+    }
+    if (message == WM_COMMAND && wparam == IDOK) {
+        char text[64];
+        GetDlgItemText(h, kName, text, sizeof text);
+        g->name = text;
+        EndDialog(h, IDOK);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// The dialog is still hidden at WM_INITDIALOG; its first tab stop is found all the same,
+// and the text put into it there is selected, so that typing replaces it.
+TEST_F(ScenarioTest, TheFirstEditFieldsTextIsSelectedForTyping) {
+    std::vector<BYTE> t = ScenarioTemplate();
+    Steps({
+        [&] {
+            EXPECT_EQ(Focus(), kName);
+            DWORD range = static_cast<DWORD>(SendMessage(GetFocus(), EM_GETSEL, 0, 0));
+            EXPECT_EQ(LOWORD(range), 0);
+            EXPECT_EQ(HIWORD(range), 4);
+            session_.Type("x");
+            session_.Key("enter");
+        },
+    });
+    EXPECT_EQ(DialogBoxIndirectParam(0, t.data(), owner_, ToFarProc(FilledNameProc), 0), IDOK);
+    EXPECT_EQ(s_.name, "x");
+}
+
 }  // namespace
 }  // namespace testing_user
