@@ -15,6 +15,7 @@
 #include "platform/help/viewer.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/session_settings.h"
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
 #include "tests/common/font_files.h"
@@ -435,6 +436,23 @@ TEST_F(FontDialogTest, CancelKeepsEverythingAndHelpOpensEachFontsTopic) {
         EXPECT_STREQ(IconFont.lfFaceName, "System");
         EXPECT_EQ(Saved("FACENAME"), "(none)");
     }
+}
+
+TEST_F(FontDialogTest, ItsProcedureInstancesAreFreedAndWithoutOneNothingOpens) {
+    SetUpFontsFrom("");
+    int live = win::session::LiveProcInstances();
+    int opened = 0;
+    auto open = [&] {
+        ++opened;
+        session_.Key("esc");
+    };
+    Run(702, {open});
+    EXPECT_EQ(win::session::LiveProcInstances(), live) << "the dialog's and the look's";
+    win::session::FailNextProcInstances(1);
+    Steps({open, [] {}});
+    EXPECT_EQ(OpenFontDialog(main_, 703), -1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(FontSelector, 703);
 }
 
 }  // namespace
