@@ -234,6 +234,12 @@ TEST_F(OpenScenario, WhatIsTypedOpensAPatternADirectoryOrADriveOrSaysWhyNot) {
          Dialog("e:\\nothere\\", "d:\\", "d:\\|" + kSeparator + "|[family]|[holiday]", -1,
                 "album.bmp|beach.bmp"),
          "ディレクトリ e:\\nothere\\ " + kDirectoryMessage},
+        // The field takes no more than a path can hold.
+        {{std::string(150, 'a')},
+         Dialog(std::string(144, 'a'), "d:\\", "d:\\|" + kSeparator + "|[family]|[holiday]", -1,
+                "album.bmp|beach.bmp"),
+         "ファィル " + std::string(144, 'a') +
+             " が見つからないわ。\rちゃんとしたファイル名を指定してね。"},
         // A missing file: the list shows the directory that the text named.
         {{"e:\\show\\none.bmp"},
          Dialog("none.bmp", "e:\\show", "e:\\| show\\|" + kSeparator, -1, "a.bmp|b.bmp|c.bmp"),
@@ -493,6 +499,20 @@ TEST_F(OpenScenario, TheAutoTimeDialogStartsFromTheSettingAndCancelStopsTheSlide
         int openings = 0;
         for (const std::string& t : Texts("#32770")) openings += t == "開く";
         EXPECT_EQ(openings, 2);
+    }
+}
+
+// Help and the logo open the shipped help file at their topics (a missing topic would
+// say so with a message); the dialog stays open.
+TEST_F(OpenScenario, HelpAndTheLogoOpenTheirTopics) {
+    fs::copy_file(fs::path(MIREVO_SOURCE_DIR) / "resources/help/Mirevo.hlp",
+                  dir_ / "work/Mirevo.hlp");
+    for (const std::string& press : {"click " + At(244, 76), "dblclick " + At(244, 102)}) {
+        SCOPED_TRACE(press);
+        ASSERT_EQ(Run(kOpen + press + "\nwait 300\nclose\n"), 0) << Read("stderr.txt");
+        EXPECT_TRUE(Saw("HelpViewer", "Mirevista ヘルプ"));
+        EXPECT_TRUE(Texts("box").empty());
+        EXPECT_EQ(Texts("#32770"), std::vector<std::string>{"開く"});
     }
 }
 
