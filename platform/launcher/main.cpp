@@ -1,5 +1,8 @@
 // mirevo: the program on this machine. Parses the layer's options, picks a back end
 // and hands the program's own command line to it.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +36,26 @@ std::filesystem::path ProgramFolder() {
     return self.parent_path();
 }
 
+// Each further file opens in a program of its own, as if the user had started it once
+// per file. Started through a child that leaves at once, so that no window's end waits
+// on this one's.
+void StartOthers(const std::vector<std::vector<std::string>>& runs) {
+    for (std::size_t r = 1; r < runs.size(); ++r) {
+        std::vector<char*> argv{const_cast<char*>("mirevo")};
+        for (const std::string& a : runs[r]) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            if (fork() == 0) {
+                execv("/proc/self/exe", argv.data());
+                std::perror("mirevo: cannot start another window");
+            }
+            _exit(0);
+        }
+        if (child > 0) waitpid(child, nullptr, 0);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,7 +75,9 @@ int main(int argc, char** argv) {
         }
     }
 #if MIREVO_HAVE_PROGRAM
-    return win::sdl::RunProgram(args, MirevoMain);
+    std::vector<std::vector<std::string>> runs = win::sdl::OneRunPerFile(args);
+    StartOthers(runs);
+    return win::sdl::RunProgram(runs[0], MirevoMain);
 #endif
     std::puts(
         "mirevo 8.00: the platform layer is being built; the viewer is not here yet.\n"

@@ -94,5 +94,9 @@ const char* SdlUsage();
 // The choice of back end at start: headless with --headless among the options (see
 // headless::RunHeadless), else a window.
 int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry);
+// The program opens one file: arguments naming several become one run per file, each
+// with the same options and switches. The first run is this process's; a single file,
+// none, or a headless run gives args back as the one run.
+std::vector<std::vector<std::string>> OneRunPerFile(const std::vector<std::string>& args);
 
 }  // namespace win::sdl

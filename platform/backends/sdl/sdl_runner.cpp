@@ -1,4 +1,6 @@
 // mirevo on the user's desktop: the options of a windowed run, then the program.
+#include <strings.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -125,18 +127,56 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     return code;
 }
 
-int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry) {
+namespace {
+
+// Where the layer's options end and the program's own arguments begin.
+std::size_t ProgramArgumentsStart(const std::vector<std::string>& args) {
     static const char* const kWithValue[] = {"--screen", "--scale",      "--seed", "--mount",
                                              "--events", "--screenshot", "--trace"};
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--headless") return headless::RunHeadless(args, entry);
-        if (a.rfind("--", 0) != 0) break;  // the program's own arguments begin
+        if (a.rfind("--", 0) != 0) break;
         for (const char* w : kWithValue) {
             if (a == w) ++i;
         }
     }
+    return std::min(i, args.size());
+}
+
+bool IsProgramSwitch(const std::string& a) {
+    return strcasecmp(a.c_str(), "/show-min") == 0 || strcasecmp(a.c_str(), "/show-hide") == 0;
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry) {
+    std::size_t start = ProgramArgumentsStart(args);
+    for (std::size_t i = 0; i < start; ++i) {
+        if (args[i] == "--headless") return headless::RunHeadless(args, entry);
+    }
     return RunSdl(args, entry);
+}
+
+std::vector<std::vector<std::string>> OneRunPerFile(const std::vector<std::string>& args) {
+    std::size_t start = ProgramArgumentsStart(args);
+    // A headless run's trace and screenshot are one file each: it stays one run.
+    for (std::size_t i = 0; i < start; ++i) {
+        if (args[i] == "--headless") return {args};
+    }
+    std::vector<std::string> files, switches;
+    for (std::size_t i = start; i < args.size(); ++i) {
+        (IsProgramSwitch(args[i]) ? switches : files).push_back(args[i]);
+    }
+    if (files.size() < 2) return {args};
+    std::vector<std::vector<std::string>> runs;
+    for (const std::string& file : files) {
+        std::vector<std::string> run(args.begin(), args.begin() + static_cast<long>(start));
+        run.push_back(file);
+        run.insert(run.end(), switches.begin(), switches.end());
+        runs.push_back(std::move(run));
+    }
+    return runs;
 }
 
 }  // namespace win::sdl
