@@ -106,7 +106,7 @@ class OpenScenario : public ::testing::Test {
         char pattern[] = "/tmp/mirevo-open-XXXXXX";
         dir_ = mkdtemp(pattern);
         for (const char* d : {"work/holiday", "work/family", "disc/show", "disc/windows/bmp/deep",
-                              "disc/sub", "disc/mixed", "data/mirevo/WINDOWS"})
+                              "disc/sub", "disc/mixed", "disc/old.set", "data/mirevo/WINDOWS"})
             fs::create_directories(dir_ / d);
         test::pictures::Picture p = test::pictures::MakePicture(8, 320, 200, false, 256, 3);
         for (const char* name :
@@ -219,7 +219,8 @@ TEST_F(OpenScenario, WhatIsTypedOpensAPatternADirectoryOrADriveOrSaysWhyNot) {
          ""},
         // A drive opens at its current directory.
         {{"e:"},
-         Dialog("*.b*", "e:\\", "e:\\|" + kSeparator + "|[mixed]|[show]|[sub]|[windows]", -1, ""),
+         Dialog("*.b*", "e:\\", "e:\\|" + kSeparator + "|[mixed]|[old.set]|[show]|[sub]|[windows]",
+                -1, ""),
          ""},
         // What does not exist: the dialog keeps its lists and says so.
         {{"q:"},
@@ -328,6 +329,13 @@ TEST_F(OpenScenario, ThePathTreeWalksUpAndItsSeparatorCannotBeChosen) {
     };
     EXPECT_TRUE(InOrder(Texts("DialogWatch"), expected));
     EXPECT_TRUE(Texts("box").empty());
+
+    // A directory with a period in its name is a line of the tree like any other.
+    ASSERT_EQ(Run(kOpen + Enter("e:\\old.set") + click("click", DirectoryLine(1)) +
+                  "key esc\nwait 100\nclose\n"),
+              0);
+    EXPECT_EQ(Last("DialogWatch"),
+              Dialog("e:\\old.set\\", "e:\\old.set", "e:\\| old.set\\|" + kSeparator, 1, ""));
 }
 
 // A line of an INI file as the test wrote or the program left it.
