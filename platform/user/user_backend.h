@@ -106,6 +106,11 @@ bool QueueIdle();
 // never waits; false when there is none.
 bool RetrieveNow(MSG* msg);
 
+// A test setting: from now on CreateWindow of the class (by name, without regard to
+// case) returns 0 before any message, as when the system has no room for the window;
+// an empty name, or ResetUser, ends it.
+void FailWindowsOfClass(std::string_view class_name);
+
 // A clean desktop of the given size: all windows, classes, timers, hooks, the queue and
 // the clipboard are forgotten without messages.
 void ResetUser(int screen_width = 1024, int screen_height = 768);

@@ -156,6 +156,8 @@ struct UserState {
 
     std::vector<Hook> hooks;
     int hook_depth = 0;
+
+    std::string failing_class;  // a test setting: windows of this class cannot be made
 };
 
 UserState& State();

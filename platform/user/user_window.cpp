@@ -147,6 +147,10 @@ bool IsReallyVisible(const Window& w) {
     return true;
 }
 
+void FailWindowsOfClass(std::string_view class_name) {
+    State().failing_class = class_name;
+}
+
 void ResetUser(int screen_width, int screen_height) {
     UserState& s = State();
     ResetClipboard();
@@ -330,6 +334,7 @@ HWND CreateWindowEx(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD style
     UserState& s = State();
     auto cls = FindClass(class_name);
     if (!cls) return 0;
+    if (!s.failing_class.empty() && SameName(cls->name, s.failing_class)) return 0;
     bool child = (style & WS_CHILD) != 0;
     if (child && !GetWindowObject(parent)) return 0;
     if (parent && !GetWindowObject(parent)) return 0;

@@ -18,6 +18,15 @@ TEST_F(OrderTest, CreateHiddenOverlappedWindow) {
     EXPECT_EQ(GetActiveWindow(), 0);
 }
 
+TEST_F(OrderTest, AClassSetToFailMakesNoWindowAndHearsNothing) {
+    win::user::FailWindowsOfClass("rec");
+    EXPECT_EQ(Create("main", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200), 0);
+    EXPECT_NE(Create("other", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200, 0, 0, "RecPlain"), 0);
+    EXPECT_EQ(Log(0, {WM_NCCREATE}), (Names{"NCCREATE"}));
+    win::user::FailWindowsOfClass("");
+    EXPECT_NE(Create("main", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200), 0);
+}
+
 TEST_F(OrderTest, FirstShowActivatesPaintsFrameAndSendsSizeAndMove) {
     HWND w = Create("main", WS_OVERLAPPEDWINDOW, 10, 20, 300, 200);
     Clear();
