@@ -274,8 +274,15 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
         w = GetWindowObject(window);
         if (w && IsReallyVisible(*w)) {
             Region to_paint = new_visible;
-            if (was_visible && !moved && !sized && !(flags & SWP_FRAMECHANGED)) {
+            // A frame changed around a client area that stayed put is only drawn again
+            // itself: the client and the children keep their pixels.
+            RECT client = RectOffset(w->client, w->rect.left, w->rect.top);
+            bool same_client = client.left == old_client.left && client.top == old_client.top &&
+                               client.right == old_client.right &&
+                               client.bottom == old_client.bottom;
+            if (was_visible && !moved && !sized && (!(flags & SWP_FRAMECHANGED) || same_client)) {
                 to_paint.Subtract(old_visible);
+                if (flags & SWP_FRAMECHANGED) w->frame = true;
             } else {
                 w->frame = true;
             }
@@ -313,6 +320,9 @@ BOOL ShowWindow(HWND window, int command) {
     if (!w || window == s.desktop) return FALSE;
     bool was_visible = (w->style & WS_VISIBLE) != 0;
     bool was_iconic = (w->style & WS_MINIMIZE) != 0;
+    const DWORD kStates = WS_MINIMIZE | WS_MAXIMIZE;
+    const DWORD old_state = w->style & kStates;
+    const RECT old_client = w->client;
     bool top = IsTopLevel(*w);
     UINT flags = SWP_NOSIZE | SWP_NOMOVE;
     RECT target = w->rect;
@@ -403,6 +413,14 @@ BOOL ShowWindow(HWND window, int command) {
     SetWindowPos(window, HWND_TOP, target.left, target.top, Width(target), Height(target), flags);
     w = GetWindowObject(window);
     if (!w) return was_visible;
+    // A window maximised or restored to the size it had still hears WM_SIZE with its new
+    // state, so that it can follow the change.
+    if ((w->style & kStates) != old_state && Width(w->client) == Width(old_client) &&
+        Height(w->client) == Height(old_client)) {
+        SendSizeAndMove(window, true, false, false);
+        w = GetWindowObject(window);
+        if (!w) return was_visible;
+    }
     if (top && command == SW_MINIMIZE) ActivateNext(window);
     if (top && was_iconic != ((w->style & WS_MINIMIZE) != 0)) {
         ShowOwnedWindows(window, !(w->style & WS_MINIMIZE));

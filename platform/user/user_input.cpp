@@ -281,6 +281,9 @@ void ActivateNext(HWND h) {
             }
         }
     }
+    // With no other window to take it, an icon stays active (its title highlighted, the
+    // keys its own); a window that goes away is deactivated by its caller.
+    if (!next) return;
     ActivateWindow(next, WA_ACTIVE);
 }
 

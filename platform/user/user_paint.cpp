@@ -80,12 +80,22 @@ void InvalidateClient(HWND h, const RECT& client_rect, bool erase) {
     }
 }
 
-// The visible part of w's update region, in screen coordinates.
+// The visible part of w's update region, in screen coordinates. A child that has
+// painted itself since (nothing of it waits to be painted) is left out even without
+// WS_CLIPCHILDREN: painting the parent over it would leave it blank, with no paint to come.
 Region ScreenUpdate(const Window& w) {
     RECT client = ScreenClientRect(w);
     Region r = w.update;
     r.Offset(client.left, client.top);
     r.Intersect(VisibleRegion(w, false));
+    if (!(w.style & WS_CLIPCHILDREN) && !(w.style & WS_MINIMIZE)) {
+        for (HWND c : w.children) {
+            const Window* cw = GetWindowObject(c);
+            if (cw && IsReallyVisible(*cw) && cw->update.Empty() && !cw->frame) {
+                r.Subtract(ScreenWindowRect(*cw));
+            }
+        }
+    }
     return r;
 }
 

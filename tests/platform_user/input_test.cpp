@@ -382,6 +382,83 @@ TEST_F(InputTest, ShowCommandsMinimiseMaximiseAndRestore) {
     EXPECT_TRUE(IsIconic(other));
 }
 
+TEST_F(InputTest, MinimisingTheOnlyWindowLeavesItsIconActiveAndItsSystemMenuAtHand) {
+    HWND other = Create("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100);
+    session_.RunUntilIdle();
+    // Another window takes the activation; the last one to go keeps it as an icon.
+    ShowWindow(other, SW_MINIMIZE);
+    EXPECT_EQ(GetActiveWindow(), main_);
+    SetActiveWindow(main_);
+    ShowWindow(main_, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(main_));
+    EXPECT_EQ(GetActiveWindow(), main_);
+    // The keys reach it: Alt+Space opens its system menu, where R restores it.
+    bool given = false;
+    session_.SetDriver([&] {
+        if (given) return false;
+        given = true;
+        return session_.Key("r");
+    });
+    session_.Key("alt+space");
+    session_.RunUntilIdle();
+    EXPECT_TRUE(given);
+    EXPECT_FALSE(IsIconic(main_));
+    EXPECT_EQ(GetActiveWindow(), main_);
+}
+
+TEST_F(InputTest, MaximisedToItsOwnSizeAWindowStillHearsWMSizeAndKeepsItsPixels) {
+    RECT r;
+    GetWindowRect(main_, &r);
+    Handle(main_, [r](HWND, UINT m, WPARAM, LPARAM lp) -> std::optional<LRESULT> {
+        if (m != WM_GETMINMAXINFO) return std::nullopt;
+        auto* mmi = LParamTo<MINMAXINFO>(lp);
+        mmi->ptMaxSize = POINT{r.right - r.left, r.bottom - r.top};
+        mmi->ptMaxPosition = POINT{r.left, r.top};
+        return 0;
+    });
+    Clear();
+    ShowWindow(main_, SW_SHOWMAXIMIZED);
+    ShowWindow(main_, SW_RESTORE);
+    std::vector<WPARAM> sizes;
+    for (const Entry& e : Entries()) {
+        if (e.message == WM_SIZE && e.window == main_) sizes.push_back(e.wparam);
+    }
+    EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MAXIMIZED, SIZE_RESTORED}));
+    // Only the frame changed: the client area is not painted again.
+    RECT u;
+    EXPECT_FALSE(GetUpdateRect(main_, &u, FALSE));
+}
+
+TEST_F(InputTest, AChildThatPaintedItselfIsNotPaintedOverByItsParent) {
+    HWND child = Create("child", WS_CHILD | WS_VISIBLE, 10, 10, 40, 40, main_, 1);
+    // Each fills its whole client area with its colour.
+    auto fill = [](COLORREF colour) {
+        return [colour](HWND h, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (m != WM_PAINT) return std::nullopt;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(h, &ps);
+            HBRUSH brush = CreateSolidBrush(colour);
+            RECT all{0, 0, 400, 400};
+            FillRect(dc, &all, brush);
+            DeleteObject(brush);
+            EndPaint(h, &ps);
+            return 0;
+        };
+    };
+    Handle(main_, fill(RGB(0, 0, 255)));
+    Handle(child, fill(RGB(255, 0, 0)));
+    session_.RunUntilIdle();
+    // The parent (without WS_CLIPCHILDREN) waits to be painted, and the child paints
+    // itself first, as a control does when it is enabled.
+    InvalidateRect(main_, nullptr, TRUE);
+    UpdateWindow(child);
+    session_.RunUntilIdle();
+    POINT p = InClient(30, 30);
+    EXPECT_EQ(win::gdi::Screen().Pixel(p.x, p.y), RGB(255, 0, 0));
+    POINT outside = InClient(100, 100);
+    EXPECT_EQ(win::gdi::Screen().Pixel(outside.x, outside.y), RGB(0, 0, 255));
+}
+
 TEST_F(InputTest, DroppedFilesGoToAWindowThatTakesThem) {
     HWND child = Create("child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main_, 1);
     POINT p = InClient(10, 10);
