@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/application_state.h"
+#include "app/commands_menu.h"
 #include "app/dialog_box.h"
 #include "app/help.h"
 #include "app/messages.h"
@@ -32,6 +33,16 @@ namespace {
 
 int Metric(int index) {
     return GetSystemMetrics(index);
+}
+
+// MainWindow's least width as the font scales it; the ToolBar, while shown, asks for more.
+short font_min_width = 0;
+
+// While the ToolBar is shown MainWindow is never narrower than its twelve buttons, so that
+// none is cut off at the right.
+void KeepToolBarInView() {
+    short least = static_cast<short>(ToolBarWidth() + 2 * Metric(SM_CXFRAME));
+    TrackingSize.min_width = ToolBarShown && least > font_min_width ? least : font_min_width;
 }
 
 int TextWidth(HWND window, LPCSTR text) {
@@ -69,16 +80,18 @@ void SetCaptionOnSize(HWND window, int client_width) {
     SetWindowText(window, Title);
 }
 
-void EnableModeButtons(BOOL enable) {
-    static constexpr WORD kButtons[] = {304, 305, 306, 301, 701};
-    for (WORD command : kButtons) {
+// Commands that size or lay out the view: off while MainWindow is an icon or maximised.
+void EnableLayoutCommands(HWND window, BOOL enable) {
+    static constexpr WORD kCommands[] = {301, 701, 304, 305, 306};
+    for (WORD command : kCommands) {
+        EnableCommand(window, command, enable ? MF_ENABLED : MF_GRAYED);
         HWND button = ToolBarButton(command);
         if (button) EnableWindow(button, enable);
     }
 }
 
 void Layout(HWND window, int w, int h) {
-    EnableModeButtons(!(IsIconic(window) || IsZoomed(window)));
+    EnableLayoutCommands(window, !(IsIconic(window) || IsZoomed(window)));
     SetCaptionOnSize(window, w);
     CurrentGeometry.width = static_cast<short>(w + 2 * Metric(SM_CXFRAME));
     CurrentGeometry.height =
@@ -149,6 +162,7 @@ int Create(HWND window) {
         static_cast<short>(static_cast<short>(TrackingSize.min_width * LineHeight) / 14);
     TrackingSize.min_height =
         static_cast<short>(static_cast<short>(TrackingSize.min_height * LineHeight) / 14);
+    font_min_width = TrackingSize.min_width;
     View.x_extent = View.y_extent = 0;
     ViewWindow = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, window,
                               static_cast<HMENU>(1), Instance, nullptr);
@@ -158,6 +172,10 @@ int Create(HWND window) {
     }
     if (FatalFlag) return 0;
     if (ToolBarShown) CreateToolBar(window);
+    KeepToolBarInView();
+    EnableCommand(window, 105, MF_GRAYED);
+    EnableCommand(window, 201, MF_GRAYED);
+    CheckCommand(window, 304, MF_CHECKED);
     FileShown = FALSE;
     if (CommandLine[0] != 0) {
         if (TakeSwitch(" /show-hide")) ShowMode = SW_HIDE;
@@ -220,6 +238,7 @@ void OpenSequence(HWND window) {
         ValidateRect(ViewWindow, nullptr);
         static constexpr WORD kFileButtons[] = {105, 201};
         for (WORD command : kFileButtons) {
+            EnableCommand(window, command, MF_ENABLED);
             HWND button = ToolBarButton(command);
             if (button) EnableWindow(button, TRUE);
         }
@@ -280,15 +299,22 @@ void ToggleToolBar(HWND window) {
             button = 0;
         }
         ToolBarShown = FALSE;
+        CheckCommand(window, 302, MF_UNCHECKED);
     } else {
         CreateToolBar(window);
     }
+    KeepToolBarInView();
     InvalidateRect(window, nullptr, TRUE);
     UpdateWindow(window);
     RECT r;
     GetClientRect(window, &r);
     SendMessage(window, WM_SIZE, 0, MAKELPARAM(r.right, r.bottom));
     FitToMode(window);
+    if (!CurrentPicture.bitmap && !IsIconic(window) && !IsZoomed(window) &&
+        CurrentGeometry.width < TrackingSize.min_width) {
+        MoveWindow(window, CurrentGeometry.x, CurrentGeometry.y, TrackingSize.min_width,
+                   CurrentGeometry.height, TRUE);
+    }
 }
 
 void SetDisplayMode(HWND window, WPARAM command) {
@@ -300,6 +326,8 @@ void SetDisplayMode(HWND window, WPARAM command) {
         InvalidateRect(button, nullptr, TRUE);
         UpdateWindow(button);
     }
+    for (WORD mode : kModes)
+        CheckCommand(window, mode, mode == command ? MF_CHECKED : MF_UNCHECKED);
     DisplayMode = command == 304 ? 1 : command == 305 ? 2 : 0;
     FitToMode(window);
 }

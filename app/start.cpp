@@ -73,13 +73,14 @@ int MirevoMain(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int 
         return 255;
     }
     if (FatalFlag) return 255;
+    HACCEL accelerators = LoadAccelerators(instance, "ACCS_1");
     int how = ShowMode == SW_SHOWNORMAL ? show : ShowMode;
     if (DesktopStart) how = ShowMode == SW_HIDE ? SW_HIDE : SW_SHOWMINNOACTIVE;
     ShowWindow(main, how);
     UpdateWindow(main);
-    // The accelerators come with the menus.
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
+        if (TranslateAccelerator(main, accelerators, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

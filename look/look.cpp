@@ -4,6 +4,7 @@
 
 #include "app/application_state.h"
 #include "app/class_registration.h"
+#include "app/commands_menu.h"
 #include "app/settings.h"
 #include "look/custom_control.h"
 #include "support/font_metrics.h"
@@ -54,6 +55,7 @@ constexpr ToolBarEntry kToolBar[kToolBarButtons] = {
     {"SI_Help_UP", 901, 274, kCustomButton},
     {"SI_ABOUT_UP", 999, 297, kCustomButton},
 };
+constexpr int kButtonWidth = 24, kButtonHeight = 22;
 constexpr int kNormalButton = 6, kZoomButton = 7, kAutoButton = 8, kMergeButton = 1,
               kCopyButton = 3;
 
@@ -146,12 +148,17 @@ HWND ToolBarButton(WORD command) {
     return 0;
 }
 
+int ToolBarWidth() {
+    return kToolBar[kToolBarButtons - 1].x + kButtonWidth + 1;
+}
+
 int CreateToolBar(HWND main_window) {
     auto make = [&](int i) {
         const ToolBarEntry& e = kToolBar[i];
-        ToolBarButtons[i] = CreateWindow(
-            kCustomClass, e.text, WS_CHILD | WS_VISIBLE | static_cast<DWORD>(e.kind), e.x, -1, 24,
-            22, main_window, static_cast<HMENU>(e.command), Instance, nullptr);
+        ToolBarButtons[i] =
+            CreateWindow(kCustomClass, e.text, WS_CHILD | WS_VISIBLE | static_cast<DWORD>(e.kind),
+                         e.x, -1, kButtonWidth, kButtonHeight, main_window,
+                         static_cast<HMENU>(e.command), Instance, nullptr);
         return ToolBarButtons[i] != 0;
     };
     for (int i = 0; i <= kAutoButton; ++i) {
@@ -165,7 +172,7 @@ int CreateToolBar(HWND main_window) {
     for (int i = kAutoButton + 1; i < kToolBarButtons; ++i) {
         if (!make(i)) return 1;
     }
-    if (HMENU menu = GetMenu(main_window)) CheckMenuItem(menu, 302, MF_BYCOMMAND | MF_CHECKED);
+    CheckCommand(main_window, 302, MF_CHECKED);
     if (!FileShown) {
         EnableWindow(ToolBarButtons[kMergeButton], FALSE);
         EnableWindow(ToolBarButtons[kCopyButton], FALSE);

@@ -35,6 +35,8 @@ int RegisterLookClasses(HINSTANCE instance, HINSTANCE previous);
 // Deletes PatternBrush and the pattern bitmap.
 void DeleteLookObjects();
 
+// The client width that shows the whole ToolBar: the last button and the strip's edge.
+int ToolBarWidth();
 // Creates the twelve buttons along MainWindow's top, lamps set from DisplayMode, Merge
 // and Copy grey until a file was shown; checks menu command 302 and sets ToolBarShown.
 // 0 on success, 1 when a button could not be made (those made stay).
