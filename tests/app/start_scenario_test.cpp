@@ -1,63 +1,21 @@
 // The program itself under the headless runner: the command line, dropped files, a
 // picture that cannot be read, and the end of the program, as the trace shows them.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/gdi/gdi_internal.h"
+#include "tests/app/scenario.h"
 #include "tests/common/golden.h"
-#include "tests/common/picture_files.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class StartScenario : public ::testing::Test {
+class StartScenario : public test::scenario::Scenario {
   protected:
     StartScenario() {
-        char pattern[] = "/tmp/mirevo-start-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::create_directories(dir_ / "pics");
         test::pictures::Picture p = test::pictures::MakePicture(8, 64, 40, false, 256, 3);
         Write("a.bmp", test::pictures::BmpFile(p));
         Write("pics/b.bmp", test::pictures::BmpFile(p));
         Write("bad.bmp", {'B', 'M', 1, 2});
     }
-    ~StartScenario() override { fs::remove_all(dir_); }
-
-    void Write(const std::string& name, const test::pictures::Bytes& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-    }
-    // Runs the program with the events and its command line; returns the exit code.
-    int Run(const std::string& events, const std::string& command_line) {
-        std::ofstream(dir_ / "events.txt") << events;
-        std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + dir_.string() +
-                              "/data' XDG_CONFIG_HOME='" + dir_.string() + "/config' '" +
-                              MIREVO_BINARY_DIR + "/mirevo' --headless --events '" +
-                              (dir_ / "events.txt").string() + "' --trace '" +
-                              (dir_ / "trace.txt").string() + "' " + command_line + " 2> '" +
-                              (dir_ / "stderr.txt").string() + "'";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // The trace's lines without their time stamps.
-    std::vector<std::string> Trace() {
-        std::ifstream in(dir_ / "trace.txt");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line.substr(line.find(' ') + 1));
-        return lines;
-    }
-
-    fs::path dir_;
 };
 
 const std::string kStart = "caption class=\"Mirevo\" text=\"Mirevista\"";
@@ -149,13 +107,8 @@ TEST_F(StartScenario, GoldenMainWindowInEachDisplayMode) {
               0);
     for (const char* mode : {"normal", "zoom", "auto"}) {
         SCOPED_TRACE(mode);
-        win::gdi::Surface shot(1, 1);
-        ASSERT_TRUE(win::gdi::ReadPng((dir_ / (std::string(mode) + ".png")).string(), &shot));
         // Below the menu bar: the tool bar, the frame and the view, to MainWindow's edges.
-        win::gdi::Surface body(262, 200);
-        for (int y = 0; y < body.height(); ++y) {
-            for (int x = 0; x < body.width(); ++x) body.SetPixel(x, y, shot.Pixel(x, y + 42));
-        }
+        win::gdi::Surface body = Crop(Shot(std::string(mode) + ".png"), 0, 42, 330, 200);
         EXPECT_TRUE(mirevo::testing::MatchesGolden(body, std::string("viewer_main_") + mode));
     }
 }
