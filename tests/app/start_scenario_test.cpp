@@ -8,6 +8,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 class StartScenario : public test::scenario::Scenario {
   protected:
     StartScenario() {

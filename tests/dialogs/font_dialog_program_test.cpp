@@ -104,9 +104,10 @@ TEST(FontDialogInTheProgram, OpensFromTheMenuOverMainWindowAndKeepsTheSmallestSi
     EXPECT_EQ(MirevoMain(instance, 0, "", SW_SHOWNORMAL), 0);
     EXPECT_EQ(next, steps.size());
 
-    // 230 x 120 scaled by LineHeight 16 / 14, each quotient truncated.
+    // 230 x 120 scaled by LineHeight 16 / 14, each quotient truncated; the width then
+    // rises to the tool bar's (shown at start): 322 and two frames.
     EXPECT_EQ(LineHeight, 16);
-    EXPECT_EQ(least.ptMinTrackSize.x, 262);
+    EXPECT_EQ(least.ptMinTrackSize.x, 330);
     EXPECT_EQ(least.ptMinTrackSize.y, 137);
     EXPECT_EQ(program_caption, "フォント設定");
     EXPECT_FALSE(IsWindow(program_dialog));
