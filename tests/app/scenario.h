@@ -4,17 +4,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "tests/common/picture_files.h"
+#include "tests/common/program_run.h"
 
 namespace test::scenario {
 
@@ -40,17 +38,10 @@ inline int RowTop(int items_above, int separators_above) {
 
 class Scenario : public ::testing::Test {
   protected:
-    Scenario() {
-        char pattern[] = "/tmp/mirevo-scenario-XXXXXX";
-        dir_ = mkdtemp(pattern);
-        fs::create_directories(dir_ / "pics");
-    }
-    ~Scenario() override { fs::remove_all(dir_); }
+    Scenario() { fs::create_directories(run_.Dir() / "pics"); }
 
     void Write(const std::string& name, const test::pictures::Bytes& bytes) {
-        std::ofstream(dir_ / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        run_.Write(name, bytes);
     }
     // A small 8-bit picture under the name.
     void WritePicture(const std::string& name, int width = 64, int height = 40) {
@@ -59,40 +50,15 @@ class Scenario : public ::testing::Test {
     }
     // Runs the program with the events and its command line; returns the exit code.
     int Run(const std::string& events, const std::string& command_line) {
-        std::ofstream(dir_ / "events.txt") << events;
-        std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + dir_.string() +
-                              "/data' XDG_CONFIG_HOME='" + dir_.string() + "/config' '" +
-                              MIREVO_BINARY_DIR + "/mirevo' --headless --events '" +
-                              (dir_ / "events.txt").string() + "' --trace '" +
-                              (dir_ / "trace.txt").string() + "' " + command_line + " 2> '" +
-                              (dir_ / "stderr.txt").string() + "'";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run_.Run(events, command_line);
     }
     // The trace's lines without their time stamps.
-    std::vector<std::string> Trace() const {
-        std::ifstream in(dir_ / "trace.txt");
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line.substr(line.find(' ') + 1));
-        return lines;
-    }
+    std::vector<std::string> Trace() const { return run_.Trace(); }
     // A screenshot the events wrote; 1 x 1 black when it is missing.
-    win::gdi::Surface Shot(const std::string& name) const {
-        win::gdi::Surface shot(1, 1);
-        EXPECT_TRUE(win::gdi::ReadPng((dir_ / name).string(), &shot)) << name;
-        return shot;
-    }
+    win::gdi::Surface Shot(const std::string& name) const { return run_.Screenshot(name); }
     // The part of a screenshot at (x, y) of the size.
     static win::gdi::Surface Crop(const win::gdi::Surface& shot, int x, int y, int w, int h) {
-        win::gdi::Surface part(w, h);
-        for (int j = 0; j < h; ++j) {
-            for (int i = 0; i < w; ++i) {
-                bool inside = x + i < shot.width() && y + j < shot.height();
-                part.SetPixel(i, j, inside ? shot.Pixel(x + i, y + j) : RGB(0, 0, 0));
-            }
-        }
-        return part;
+        return test::CutSurface(shot, x, y, w, h);
     }
 
     static bool SamePixels(const win::gdi::Surface& a, const win::gdi::Surface& b) {
@@ -100,7 +66,7 @@ class Scenario : public ::testing::Test {
                std::equal(a.data(), a.data() + a.size_bytes(), b.data());
     }
 
-    fs::path dir_;
+    test::ProgramRun run_;
 };
 
 // Events that open a popup with a click on its title, take a screenshot, and close it.

@@ -73,8 +73,7 @@ TEST_F(StartScenario, OneDroppedFileOpensAndTwoAreRefused) {
 
 TEST_F(StartScenario, TheLogoShowsOnlyWithoutAFileAndForASecond) {
     auto centre = [this](const char* name) {
-        win::gdi::Surface shot(1, 1);
-        EXPECT_TRUE(win::gdi::ReadPng((dir_ / name).string(), &shot));
+        win::gdi::Surface shot = Shot(name);
         return shot.Pixel(shot.width() / 2, shot.height() / 2);
     };
     const char* events = "wait 100\nscreenshot early.png\nwait 1500\nscreenshot late.png\nclose\n";
@@ -118,7 +117,7 @@ TEST_F(StartScenario, GoldenMainWindowInEachDisplayMode) {
 // The start folder holds no help file: the one beside the program, on Z:, is found, at
 // its index and at the version history's key.
 TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
-    ASSERT_FALSE(fs::exists(dir_ / "Mirevo.hlp"));
+    ASSERT_FALSE(fs::exists(run_.Dir() / "Mirevo.hlp"));
     struct Case {
         const char* item;  // the mnemonic in the Help menu
         const char* golden;
@@ -133,14 +132,8 @@ TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
             kStart, kShownA, "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"", "exit 0"};
         EXPECT_EQ(Trace(), expected);
         if (!c.golden) continue;
-        win::gdi::Surface shot(1, 1);
-        ASSERT_TRUE(win::gdi::ReadPng((dir_ / "help.png").string(), &shot));
         // The viewer's window, where the layer puts a first top-level window after MainWindow.
-        win::gdi::Surface viewer(560, 420);
-        for (int y = 0; y < viewer.height(); ++y) {
-            for (int x = 0; x < viewer.width(); ++x)
-                viewer.SetPixel(x, y, shot.Pixel(x + 216, y + 24));
-        }
+        win::gdi::Surface viewer = Crop(Shot("help.png"), 216, 24, 560, 420);
         EXPECT_TRUE(mirevo::testing::MatchesGolden(viewer, c.golden));
     }
 }

@@ -1,62 +1,31 @@
 // The runner, driving the tests' own window program (tests/programs/demo_program.cpp)
 // as the real program is driven: events in, trace and exit code out.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "platform/gdi/gdi_internal.h"
+#include "tests/common/program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class RunnerTest : public ::testing::Test {
   protected:
-    RunnerTest() {
-        char pattern[] = "/tmp/mirevo-runner-XXXXXX";
-        dir_ = mkdtemp(pattern);
-    }
-    ~RunnerTest() override { fs::remove_all(dir_); }
-
-    // Runs the demo program with the events; returns its exit code.
-    int Run(const std::string& events, const std::string& extra = "") {
-        std::ofstream(dir_ / "events.txt") << events;
-        std::string command = "cd '" + dir_.string() + "' && XDG_DATA_HOME='" + dir_.string() +
-                              "/data' XDG_CONFIG_HOME='" + dir_.string() + "/config' '" +
-                              MIREVO_BINARY_DIR + "/tests/demo_program' --headless --events '" +
-                              (dir_ / "events.txt").string() + "' --trace '" +
-                              (dir_ / "trace.txt").string() + "' " + extra + " 2> '" +
-                              (dir_ / "stderr.txt").string() + "'";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string Read(const std::string& name) {
-        std::ifstream in(dir_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
+    test::ProgramRun run_{"tests/demo_program"};
 };
 
 TEST_F(RunnerTest, TheTraceSaysWhatAPersonWouldHaveSeenAndHeard) {
-    std::ofstream(dir_ / "a.bmp") << "x";
-    int code =
-        Run("wait 2500\n"
-            "click 100 100\n"
-            "answer yes\n"
-            "type be\n"
-            "drop a.bmp a.bmp\n"
-            "key alt+f4\n",
-            "pic.bmp /show-min");
+    run_.Write("a.bmp", "x");
+    int code = run_.Run(
+        "wait 2500\n"
+        "click 100 100\n"
+        "answer yes\n"
+        "type be\n"
+        "drop a.bmp a.bmp\n"
+        "key alt+f4\n",
+        "pic.bmp /show-min");
     EXPECT_EQ(code, 7);
-    EXPECT_EQ(Read("trace.txt"),
+    EXPECT_EQ(run_.Read("trace.txt"),
               "0 caption class=\"Demo\" text=\"Demo D:\\\\PIC.BMP /show-min\"\n"
               "2508 box caption=\"Demo\" text=\"Save\\r\\\"changes\\\"?\" style=0x0023 answer=6\n"
               "2508 caption class=\"Demo\" text=\"Demo - yes\"\n"
@@ -67,55 +36,56 @@ TEST_F(RunnerTest, TheTraceSaysWhatAPersonWouldHaveSeenAndHeard) {
 }
 
 TEST_F(RunnerTest, EventsEndingFirstLeaveTheProgramRunning) {
-    EXPECT_EQ(Run("wait 3000\n", "--screenshot end.png --screen 640x480"), 0);
-    EXPECT_EQ(Read("trace.txt"), "0 caption class=\"Demo\" text=\"Demo \"\n3002 running\n");
-    win::gdi::Surface shot;
-    ASSERT_TRUE(win::gdi::ReadPng((dir_ / "end.png").string(), &shot));
+    EXPECT_EQ(run_.Run("wait 3000\n", "--screenshot end.png --screen 640x480"), 0);
+    EXPECT_EQ(run_.Read("trace.txt"), "0 caption class=\"Demo\" text=\"Demo \"\n3002 running\n");
+    win::gdi::Surface shot = run_.Screenshot("end.png");
     EXPECT_EQ(shot.width(), 640);
     EXPECT_EQ(shot.height(), 480);
 }
 
 TEST_F(RunnerTest, TheProgramsOwnExitCodeComesBack) {
-    EXPECT_EQ(Run("type q\nwait 10000\n"), 5);
-    EXPECT_NE(Read("trace.txt").find(" exit 5\n"), std::string::npos);
+    EXPECT_EQ(run_.Run("type q\nwait 10000\n"), 5);
+    EXPECT_NE(run_.Read("trace.txt").find(" exit 5\n"), std::string::npos);
 }
 
 TEST_F(RunnerTest, AProgramThatNeverTakesWmQuitIsEndedAfterTheEvents) {
-    EXPECT_EQ(Run("type w\nwait 500\n"), 0);
-    std::string trace = Read("trace.txt");
+    EXPECT_EQ(run_.Run("type w\nwait 500\n"), 0);
+    std::string trace = run_.Read("trace.txt");
     EXPECT_NE(trace.find(" running\n"), std::string::npos) << trace;
 }
 
 TEST_F(RunnerTest, ABadEventsFileStopsBeforeAnythingRuns) {
-    EXPECT_EQ(Run("wait 100\nclick 1\n"), 2);
-    EXPECT_NE(Read("stderr.txt").find("events.txt:2: click: expected X Y"), std::string::npos);
-    EXPECT_FALSE(fs::exists(dir_ / "trace.txt"));
+    EXPECT_EQ(run_.Run("wait 100\nclick 1\n"), 2);
+    EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: click: expected X Y"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(run_.Dir() / "trace.txt"));
 }
 
 TEST_F(RunnerTest, AnAnswerWithNoBoxUpFails) {
-    EXPECT_EQ(Run("wait 100\nanswer ok\n"), 1);
-    EXPECT_NE(Read("stderr.txt").find("events.txt:2: answer: no message box is up"),
+    EXPECT_EQ(run_.Run("wait 100\nanswer ok\n"), 1);
+    EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: answer: no message box is up"),
               std::string::npos);
 }
 
 TEST_F(RunnerTest, CloseEndsTheSessionAsWindowsDid) {
-    EXPECT_EQ(Run("wait 10\nclose\n"), 7);
-    EXPECT_NE(Read("trace.txt").find(" exit 7\n"), std::string::npos);
+    EXPECT_EQ(run_.Run("wait 10\nclose\n"), 7);
+    EXPECT_NE(run_.Read("trace.txt").find(" exit 7\n"), std::string::npos);
 }
 
 TEST_F(RunnerTest, AFixedSeedFixesTheRandomNumbers) {
     // The first number after srand(1) is (1 * 214013 + 2531011) >> 16 = 41; after
     // srand(2), (2 * 214013 + 2531011) >> 16 = 45, whatever the program seeds with.
-    Run("wait 1234\ntype r\n", "--seed 1");
-    EXPECT_NE(Read("trace.txt").find("text=\"41\""), std::string::npos) << Read("trace.txt");
-    Run("wait 4321\ntype r\n", "--seed 2");
-    EXPECT_NE(Read("trace.txt").find("text=\"45\""), std::string::npos) << Read("trace.txt");
+    run_.Run("wait 1234\ntype r\n", "--seed 1");
+    EXPECT_NE(run_.Read("trace.txt").find("text=\"41\""), std::string::npos)
+        << run_.Read("trace.txt");
+    run_.Run("wait 4321\ntype r\n", "--seed 2");
+    EXPECT_NE(run_.Read("trace.txt").find("text=\"45\""), std::string::npos)
+        << run_.Read("trace.txt");
 }
 
 TEST_F(RunnerTest, BadOptionsAreRefused) {
-    EXPECT_EQ(Run("", "--screen 10x10"), 2);
-    EXPECT_EQ(Run("", "--seed many"), 2);
-    EXPECT_EQ(Run("", "--frobnicate"), 2);
+    EXPECT_EQ(run_.Run("", "--screen 10x10"), 2);
+    EXPECT_EQ(run_.Run("", "--seed many"), 2);
+    EXPECT_EQ(run_.Run("", "--frobnicate"), 2);
 }
 
 }  // namespace

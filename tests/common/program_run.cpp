@@ -1,5 +1,6 @@
 #include "tests/common/program_run.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -21,6 +22,10 @@ ProgramRun::~ProgramRun() {
 void ProgramRun::Write(const std::string& name, const std::string& content) const {
     std::filesystem::create_directories((dir_ / name).parent_path());
     std::ofstream(dir_ / name, std::ios::binary) << content;
+}
+
+void ProgramRun::Write(const std::string& name, const std::vector<std::uint8_t>& content) const {
+    Write(name, std::string(content.begin(), content.end()));
 }
 
 std::string ProgramRun::Read(const std::string& name) const {
@@ -51,14 +56,18 @@ std::vector<std::string> ProgramRun::Trace() const {
 
 win::gdi::Surface ProgramRun::Screenshot(const std::string& name) const {
     win::gdi::Surface shot(1, 1);
-    win::gdi::ReadPng((dir_ / name).string(), &shot);
+    EXPECT_TRUE(win::gdi::ReadPng((dir_ / name).string(), &shot)) << name;
     return shot;
 }
 
 win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h) {
     win::gdi::Surface out(w, h);
     for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) out.SetPixel(col, row, from.Pixel(x + col, y + row));
+        for (int col = 0; col < w; ++col) {
+            bool inside =
+                x + col >= 0 && x + col < from.width() && y + row >= 0 && y + row < from.height();
+            out.SetPixel(col, row, inside ? from.Pixel(x + col, y + row) : RGB(0, 0, 0));
+        }
     }
     return out;
 }

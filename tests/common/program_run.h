@@ -3,6 +3,7 @@
 // screenshots out.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,13 +23,15 @@ class ProgramRun {
     const std::filesystem::path& Dir() const { return dir_; }
     // Writes a file in the folder (a relative path).
     void Write(const std::string& name, const std::string& content) const;
+    void Write(const std::string& name, const std::vector<std::uint8_t>& content) const;
     std::string Read(const std::string& name) const;  // empty when missing
     // Runs the program with the events and the arguments after the runner's options;
     // the exit code (-1 when it did not exit).
     int Run(const std::string& events, const std::string& arguments = "") const;
     // The trace's lines without their times.
     std::vector<std::string> Trace() const;
-    // A screenshot the events wrote; a 1 x 1 picture when it cannot be read.
+    // A screenshot the events wrote; when it cannot be read, a failure of the test and a
+    // 1 x 1 black picture.
     win::gdi::Surface Screenshot(const std::string& name) const;
 
   private:
@@ -36,7 +39,7 @@ class ProgramRun {
     std::filesystem::path dir_;
 };
 
-// The part of a picture from (x, y), w x h.
+// The part of a picture from (x, y), w x h; black where it lies outside the picture.
 win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h);
 
 }  // namespace test
