@@ -13,6 +13,7 @@
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
 #include "support/program_windows.h"
+#include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
 #include "tests/common/picture_files.h"
@@ -23,16 +24,6 @@ namespace {
 using test::pictures::Bytes;
 using test::pictures::CsLayout;
 using test::pictures::Picture;
-
-std::vector<WPARAM>* commands = nullptr;
-
-LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_COMMAND && commands) {
-        commands->push_back(w);
-        return 0;
-    }
-    return DefWindowProc(h, m, w, l);
-}
 
 // A 24-bit picture of one colour.
 Picture Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
@@ -65,9 +56,6 @@ COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
 class LoadFileTest : public ::testing::Test {
   protected:
     LoadFileTest() {
-        static std::vector<WPARAM> store;
-        store.clear();
-        commands = &store;
         Instance = win::tasks::ProgramInstance();
         LoadString(Instance, 2, Title, sizeof Title);
         LineHeight = 16;
@@ -83,11 +71,6 @@ class LoadFileTest : public ::testing::Test {
         DesktopMode = FALSE;
         ResetView();
         InitFileTable();
-        WNDCLASS wc{};
-        wc.lpfnWndProc = HostProc;
-        wc.hInstance = Instance;
-        wc.lpszClassName = "LoadHost";
-        RegisterClass(&wc);
         WNDCLASS view{};
         view.lpfnWndProc = SCREENPROC;
         view.hInstance = Instance;
@@ -104,20 +87,15 @@ class LoadFileTest : public ::testing::Test {
         DestroyWindow(MainWindow);
         MainWindow = ViewWindow = 0;
         SlideShowState = 0;
-        commands = nullptr;
     }
 
     void Write(const std::string& name, const Bytes& bytes) {
         sandbox_.WriteFile(sandbox_.Work() + "/" + name, std::string(bytes.begin(), bytes.end()));
     }
-    std::vector<WPARAM> TakeCommands() {
-        std::vector<WPARAM> out = *commands;
-        commands->clear();
-        return out;
-    }
 
     test::KernelSandbox sandbox_;
     test::MessageBoxes boxes_;
+    test::CommandHost commands_{"LoadHost"};  // MainWindow's class
 };
 
 TEST(KindOfFile, TheLastDotsThreeCharactersChoose) {
@@ -146,14 +124,14 @@ TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
     Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     HBITMAP shown = CurrentPicture.bitmap;
-    TakeCommands();
+    commands_.Take();
     for (const char* name : {"x.bca", "x.pca", "x.bwa", "x.bac"}) {
         Write(name, test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
         EXPECT_EQ(LoadFile(MainWindow, "d:\\", name), 1) << name;
     }
     EXPECT_EQ(CurrentPicture.bitmap, shown);
     EXPECT_FALSE(DesktopMode);
-    EXPECT_TRUE(TakeCommands().empty());
+    EXPECT_TRUE(commands_.Take().empty());
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
@@ -165,7 +143,7 @@ TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
     EXPECT_EQ(CurrentPicture.width_less_one, 39);
     EXPECT_EQ(CurrentPicture.height_less_one, 29);
     EXPECT_NE(CurrentPicture.palette, 0);
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{301});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{301});
     EXPECT_EQ(RequestedGeometry.width, 230);  // 8 + 40 + 32 raised to the minimum
     EXPECT_EQ(View.x_extent, 39);
     HBITMAP old_bitmap = CurrentPicture.bitmap;
@@ -182,12 +160,12 @@ TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
     WORD entries = 0;
     EXPECT_EQ(GetObject(old_palette, sizeof entries, &entries), 0);
     EXPECT_EQ(View.x_extent, 0);  // the auto fit
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{301});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{301});
 
     // On the desktop MainWindow is not fitted.
     DesktopMode = TRUE;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
-    EXPECT_TRUE(TakeCommands().empty());
+    EXPECT_TRUE(commands_.Take().empty());
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
@@ -196,14 +174,14 @@ TEST_F(LoadFileTest, AFileThatCannotBeReadChangesNothing) {
     Write("bad.bmp", Bytes{'B', 'M', 1, 2, 3});
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     ::Picture before = CurrentPicture;
-    TakeCommands();
+    commands_.Take();
     for (const char* name : {"bad.bmp", "missing.bmp"}) {
         boxes_.Clear();
         EXPECT_EQ(LoadFile(MainWindow, "d:\\", name), 1) << name;
         EXPECT_EQ(boxes_.Shown().size(), 1u) << name;
         EXPECT_EQ(CurrentPicture.bitmap, before.bitmap);
         EXPECT_EQ(CurrentPicture.width_less_one, before.width_less_one);
-        EXPECT_TRUE(TakeCommands().empty());
+        EXPECT_TRUE(commands_.Take().empty());
     }
 }
 
@@ -217,7 +195,7 @@ TEST_F(LoadFileTest, APlainComposeDrawsOntoTheCurrentPictureAtThePlacementPoint)
     ComposeMode = 1;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "base.bmp"), 0);
     EXPECT_EQ(CurrentPicture.width_less_one, 19);
-    TakeCommands();
+    commands_.Take();
     HBITMAP base = CurrentPicture.bitmap;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "cel.cs"), 0);
     EXPECT_EQ(CurrentPicture.bitmap, base);
@@ -227,7 +205,7 @@ TEST_F(LoadFileTest, APlainComposeDrawsOntoTheCurrentPictureAtThePlacementPoint)
     EXPECT_EQ(PixelOf(base, 15, 5), RGB(255, 0, 0));
     EXPECT_EQ(PixelOf(base, 15, 6), RGB(0, 0, 255));
     EXPECT_EQ(PixelOf(base, 19, 9), RGB(0, 0, 255));
-    EXPECT_TRUE(TakeCommands().empty());  // no fit: the caller repaints
+    EXPECT_TRUE(commands_.Take().empty());  // no fit: the caller repaints
 
     // The masked compose is not there yet: refused, nothing drawn.
     Write("cel2.bmp", test::pictures::BmpFile(Solid(4, 4, 0, 255, 0)));

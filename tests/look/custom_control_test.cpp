@@ -83,7 +83,7 @@ TEST_F(CustomControlTest, AButtonPostsItsCommandOnlyWhenReleasedOverIt) {
             session_.RunUntilIdle();
             EXPECT_EQ(Text(button), s.text_after);
         }
-        EXPECT_EQ(TakeCommands(), c.commands);
+        EXPECT_EQ(commands_.Take(), c.commands);
         EXPECT_EQ(GetWindowWord(button, 0), c.lamp);
         EXPECT_EQ(GetCapture(), 0);
         DestroyWindow(button);
@@ -95,13 +95,13 @@ TEST_F(CustomControlTest, ADoubleClickOnAButtonPostsOneCommandAndOnAPictureItsId
     HWND picture = MakeControl(kCustomPicture, "KIV_LOGO", 60, 10, 66, 34, 9999);
     session_.DoubleClick(Centre(button).x, Centre(button).y);
     session_.RunUntilIdle();
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{901});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{901});
     session_.Click(Centre(picture).x, Centre(picture).y);
     session_.RunUntilIdle();
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{});
     session_.DoubleClick(Centre(picture).x, Centre(picture).y);
     session_.RunUntilIdle();
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{9999});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{9999});
 }
 
 TEST_F(CustomControlTest, DisablingShowsTheGreyBitmapAndTakesNoClicks) {
@@ -111,7 +111,7 @@ TEST_F(CustomControlTest, DisablingShowsTheGreyBitmapAndTakesNoClicks) {
     EXPECT_EQ(Text(button), "SI_COPY_GRAY");
     session_.Click(Centre(button).x, Centre(button).y);
     session_.RunUntilIdle();
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{});
     EXPECT_EQ(Text(button), "SI_COPY_GRAY");
     EnableWindow(button, TRUE);
     session_.RunUntilIdle();

@@ -4,24 +4,7 @@
 
 namespace look_test {
 
-namespace {
-
-std::vector<WPARAM>* commands = nullptr;
-
-LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_COMMAND && commands) {
-        commands->push_back(w);
-        return 0;
-    }
-    return DefWindowProc(h, m, w, l);
-}
-
-}  // namespace
-
 LookTest::LookTest() {
-    static std::vector<WPARAM> store;
-    store.clear();
-    commands = &store;
     ResetLook();
     Instance = win::tasks::ProgramInstance();
     LineHeight = 16;
@@ -29,20 +12,12 @@ LookTest::LookTest() {
     DisplayMode = 1;
     FileShown = FALSE;
     ToolBarShown = FALSE;
-    WNDCLASS wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = Instance;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = "LookHost";
-    RegisterClass(&wc);
 }
 
 LookTest::~LookTest() {
     if (host_ && IsWindow(host_)) DestroyWindow(host_);
     ResetLook();
     MainWindow = 0;
-    commands = nullptr;
 }
 
 void LookTest::Register(const std::string& ini) {
@@ -95,12 +70,6 @@ COLORREF LookTest::ScreenPixel(HWND window, int x, int y) {
 POINT LookTest::Centre(HWND window) {
     RECT r = ClientOnScreen(window);
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-}
-
-std::vector<WPARAM> LookTest::TakeCommands() {
-    std::vector<WPARAM> out = *commands;
-    commands->clear();
-    return out;
 }
 
 }  // namespace look_test

@@ -17,6 +17,7 @@
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
 #include "support/program_windows.h"
+#include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 
 namespace look_test {
@@ -41,11 +42,10 @@ class LookTest : public ::testing::Test {
     // The centre of a window's client area in screen coordinates.
     static POINT Centre(HWND window);
 
-    // The commands posted to the host since the last call.
-    std::vector<WPARAM> TakeCommands();
-
     test::KernelSandbox sandbox_;
     win::headless::Session session_;
+    // The host's class: it writes down the commands posted to the host.
+    test::CommandHost commands_{"LookHost", static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))};
     HWND host_ = 0;
 };
 

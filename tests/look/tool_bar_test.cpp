@@ -63,7 +63,7 @@ TEST_F(ToolBarTest, TwelveButtonsInSixGroupsPostTheirMenuCommands) {
         if (IsWindowEnabled(button)) {
             session_.Click(Centre(button).x, Centre(button).y);
             session_.RunUntilIdle();
-            EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{c.command});
+            EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{c.command});
         }
     }
     EXPECT_FALSE(IsWindowEnabled(ToolBarButton(105)));

@@ -2,20 +2,6 @@
 
 namespace view_test {
 
-namespace {
-
-std::vector<WPARAM>* commands = nullptr;
-
-LRESULT HostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (m == WM_COMMAND && commands) {
-        commands->push_back(w);
-        return 0;
-    }
-    return DefWindowProc(h, m, w, l);
-}
-
-}  // namespace
-
 HBITMAP MakePicture(int width, int height) {
     int stride = (width * 3 + 1) & ~1;
     std::vector<BYTE> bits(static_cast<size_t>(stride) * height);
@@ -32,9 +18,6 @@ HBITMAP MakePicture(int width, int height) {
 }
 
 ViewTest::ViewTest() {
-    static std::vector<WPARAM> store;
-    store.clear();
-    commands = &store;
     Instance = win::tasks::ProgramInstance();
     LineHeight = 16;
     CharWidth = 8;
@@ -47,13 +30,6 @@ ViewTest::ViewTest() {
     CurrentPicture = {};
     DesktopMode = FALSE;
     ResetView();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = Instance;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.lpszClassName = "ViewHost";
-    RegisterClass(&wc);
     WNDCLASS view{};
     view.style = CS_HREDRAW | CS_VREDRAW;
     view.lpfnWndProc = SCREENPROC;
@@ -68,7 +44,6 @@ ViewTest::~ViewTest() {
     if (CurrentPicture.bitmap) DeleteObject(CurrentPicture.bitmap);
     CurrentPicture = {};
     MainWindow = ViewWindow = 0;
-    commands = nullptr;
 }
 
 void ViewTest::MakeView(int view_w, int view_h, bool with_bars, int host_w, int host_h) {
@@ -104,12 +79,6 @@ COLORREF ViewTest::ViewPixel(int x, int y) {
     POINT p{x, y};
     ClientToScreen(ViewWindow, &p);
     return win::gdi::Screen().Pixel(p.x, p.y);
-}
-
-std::vector<WPARAM> ViewTest::TakeCommands() {
-    std::vector<WPARAM> out = *commands;
-    commands->clear();
-    return out;
 }
 
 }  // namespace view_test

@@ -16,6 +16,7 @@
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
 #include "support/program_windows.h"
+#include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 #include "view/view_window.h"
 
@@ -52,11 +53,10 @@ class ViewTest : public ::testing::Test {
         return hi;
     }
 
-    // The commands the host was sent or posted since the last call.
-    std::vector<WPARAM> TakeCommands();
-
     test::KernelSandbox sandbox_;
     win::headless::Session session_;
+    // The host's class: it writes down the commands it is sent or posted.
+    test::CommandHost commands_{"ViewHost", static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH))};
     HWND host_ = 0;
 };
 

@@ -204,7 +204,7 @@ TEST_F(ViewTest, FitWindowToPictureRequestsTheSizeThatShowsItAll) {
         EXPECT_EQ(View.y_extent, scale * c.h - 1);
         EXPECT_EQ(View.x_position, 0);
         EXPECT_EQ(View.y_position, 0);
-        EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{301});
+        EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{301});
     }
 }
 
@@ -242,12 +242,12 @@ TEST_F(ViewTest, FitWindowToViewKeepsThePicturesProportions) {
         EXPECT_EQ(TrackingSize.max_height, 768);
         EXPECT_EQ(View.x_extent, 0);
         EXPECT_EQ(View.x_position, 0);
-        EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{301});
+        EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{301});
         // The size changed, so the next fit (the resize's own WM_SIZE) only clears the flag.
         EXPECT_TRUE(View.skip_auto_fit);
         FitWindowToView(MainWindow, picture);
         EXPECT_FALSE(View.skip_auto_fit);
-        EXPECT_TRUE(TakeCommands().empty());
+        EXPECT_TRUE(commands_.Take().empty());
         DeleteObject(picture);
     }
     // A request equal to the present size leaves the flag clear.
@@ -265,10 +265,10 @@ TEST_F(ViewTest, ResizingInAutoModeFitsMainWindowAgain) {
     Show(300, 300);
     for (int mode : {1, 0}) {
         DisplayMode = mode;
-        TakeCommands();
+        commands_.Take();
         MoveWindow(ViewWindow, 0, 0, 320, 220, TRUE);
         session_.RunUntilIdle();
-        EXPECT_EQ(TakeCommands().size(), mode == 0 ? 1u : 0u) << mode;
+        EXPECT_EQ(commands_.Take().size(), mode == 0 ? 1u : 0u) << mode;
         MoveWindow(ViewWindow, 0, 0, 300, 200, TRUE);
         session_.RunUntilIdle();
     }
@@ -291,7 +291,7 @@ TEST_F(ViewTest, AClickAScriptWaitsForPostsOneCommandAndStoresThePoint) {
     session_.MoveMouse(origin.x + 60, origin.y + 70);
     session_.RunUntilIdle();
     EXPECT_EQ(GetCursor(), LoadCursor(Instance, "CURSOR_1"));
-    TakeCommands();
+    commands_.Take();
     session_.Click(origin.x + 61, origin.y + 72);
     session_.RunUntilIdle();
     EXPECT_FALSE(ClickWait);
@@ -300,7 +300,7 @@ TEST_F(ViewTest, AClickAScriptWaitsForPostsOneCommandAndStoresThePoint) {
     EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_ARROW));
     session_.Click(origin.x + 61, origin.y + 72);
     session_.RunUntilIdle();
-    EXPECT_EQ(TakeCommands(), std::vector<WPARAM>{1001});
+    EXPECT_EQ(commands_.Take(), std::vector<WPARAM>{1001});
 }
 
 }  // namespace
