@@ -6,13 +6,13 @@
 namespace look_test {
 namespace {
 
-BOOL AboutLikeProc(HWND dialog, UINT message, WPARAM, LPARAM lparam) {
+BOOL AboutLikeProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_INITDIALOG:
             InstallDialogLook(dialog);
             return TRUE;
         case WM_CTLCOLOR:
-            return static_cast<BOOL>(DialogColours(static_cast<HDC>(LOWORD(lparam)), lparam));
+            return static_cast<BOOL>(DialogColours(static_cast<HDC>(wparam), lparam));
         default:
             return FALSE;
     }
