@@ -25,7 +25,7 @@ class FontsTest : public ::testing::Test {
     }
     ~FontsTest() override { ResetFonts(); }
 
-    void SetUp(const std::string& ini) {
+    void LoadSettings(const std::string& ini) {
         sandbox_.WriteFile(sandbox_.Work() + "/MIREVO.INI", ini);
         SetUpFonts(window_, "D:\\MIREVO.INI", 500, 0, "Kiv Font");
     }
@@ -59,7 +59,7 @@ TEST_F(FontsTest, SettingsGiveFacesAndHeightsAndTheSystemFontGivesTheMeasures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
         ResetFonts();
-        SetUp(c.ini);
+        LoadSettings(c.ini);
         EXPECT_STREQ(ProgramFont.lfFaceName, c.face);
         EXPECT_EQ(ProgramFont.lfHeight, c.height);
         EXPECT_STREQ(IconFont.lfFaceName, c.icon_face);
