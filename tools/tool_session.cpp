@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -98,6 +99,12 @@ Picture::~Picture() {
 
 bool ReadPicture(const std::string& host_path, Picture* picture) {
     current_input = host_path;
+    // A folder opens as a stream here; the reader would only name it as a drive's root.
+    std::error_code ec;
+    if (std::filesystem::is_directory(host_path, ec)) {
+        PrintError(host_path + ": is a folder, not a picture");
+        return false;
+    }
     std::ifstream in(host_path, std::ios::binary);
     if (!in) {
         PrintError(host_path + ": cannot be opened");

@@ -208,6 +208,39 @@ TEST_F(MirevoTool, ExitStatusAndMessages) {
     EXPECT_FALSE(sandbox_.Exists("work/out/empty.png"));
 }
 
+// A folder is said to be one, by the name it was given, and the other inputs are done.
+TEST_F(MirevoTool, AFolderAmongTheInputsIsSaidToBeOne) {
+    Put("good.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 4, false, 16, 9)));
+    sandbox_.MakeDir("work/pics");
+    sandbox_.MakeDir("work/out");
+    // The sandbox's root lies outside every drive: it would be mounted as E:.
+    const std::string outside = sandbox_.Root();
+    const std::string folder = ": is a folder, not a picture\n";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+        bool good_written;  // out/good.png
+    } cases[] = {
+        {"convert -o out pics good.bmp", 1, "pics" + folder, true},
+        {"convert -o out good.bmp pics/ '" + outside + "'", 1, "pics/" + folder + outside + folder,
+         true},
+        {"convert -o out pics", 2, "pics" + folder, false},
+        {"convert pics pics.png", 2, "pics" + folder, false},
+        {"info pics good.bmp", 1, "pics" + folder, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::filesystem::remove(sandbox_.HostPath("work/out/good.png"));
+        Outcome r = Tool(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(sandbox_.Exists("work/out/good.png"), c.good_written);
+    }
+    EXPECT_FALSE(sandbox_.Exists("work/out/.png"));
+    EXPECT_FALSE(sandbox_.Exists("work/pics.png"));
+}
+
 TEST_F(MirevoTool, APictureBeyondMemorySaysSoAndGoesOn) {
     // 300 MB of pixels (a sparse file) pass what global memory gives: the memory
     // question has nobody to answer it, so it is given up, and the next file is read.
