@@ -1,6 +1,7 @@
 #include "image/bitmap_reader.h"
 
 #include <cstring>
+#include <utility>
 
 #include "app/messages.h"
 #include "image/cs_decoders.h"
@@ -33,12 +34,17 @@ DWORD Dword(const BYTE* p) {
     return Word(p) | (static_cast<DWORD>(Word(p + 2)) << 16);
 }
 
-// One call's work: the open slot and every block it holds, given back on every road out.
+// One call's work: the open slot, the owner's device context and every block it holds,
+// given back on every road out.
 class Reading {
   public:
     Reading(HWND owner, LPCSTR path, HGLOBAL* header_block, HGLOBAL* pixel_block)
         : owner_(owner), path_(path), header_block_(header_block), pixel_block_(pixel_block) {}
     ~Reading() {
+        if (bitmap_ != 0) DeleteObject(bitmap_);
+        ReleaseContext();
+        // The pixel block is had without its fill: what the file did not give is 0.
+        if (pixels_) std::memset(pixels_ + pixels_written_, 0, pixel_size_ - pixels_written_);
         UnlockBlock(*header_block_);
         UnlockBlock(*pixel_block_);
         FreeBlock(&work_block_);
@@ -48,25 +54,43 @@ class Reading {
     }
 
     HBITMAP Fail(UINT message) {
+        ReleaseContext();
         ShowMessageArg(owner_, message, path_, 1, MB_ICONEXCLAMATION);
         return 0;
     }
 
-    // Reads exactly count bytes; 0 when they were read, else the message to show.
-    UINT ReadExact(void* to, DWORD count) {
+    // Reads exactly count bytes, calling got(bytes so far) after each piece; 0 when they
+    // were read, else the message to show.
+    template <typename Got>
+    UINT ReadExact(void* to, DWORD count, Got got) {
         auto* at = static_cast<BYTE*>(to);
-        while (count > 0) {
-            UINT piece = count > kLargestRead ? kLargestRead : static_cast<UINT>(count);
-            int n = ReadSlot(owner_, slot_, at, piece);
+        DWORD done = 0;
+        while (done < count) {
+            DWORD left = count - done;
+            UINT piece = left > kLargestRead ? kLargestRead : static_cast<UINT>(left);
+            int n = ReadSlot(owner_, slot_, at + done, piece);
             if (n == -1) return kReadFailed;
             if (n == 0) return kEndedEarly;
-            at += n;
-            count -= static_cast<DWORD>(n);
+            done += static_cast<DWORD>(n);
+            got(done);
         }
         return 0;
     }
+    UINT ReadExact(void* to, DWORD count) {
+        return ReadExact(to, count, [](DWORD) {});
+    }
 
     LONG BytesLeft() const { return SlotLength(slot_) - FileTable[slot_].position; }
+
+    void ReleaseContext() {
+        if (dc_ == 0) return;
+        if (palette_selected_) SelectPalette(dc_, old_palette_, FALSE);
+        ReleaseDC(owner_, dc_);
+        dc_ = 0;
+    }
+
+    // The bitmap, no longer the reading's to delete.
+    HBITMAP Keep() { return std::exchange(bitmap_, 0); }
 
     HWND owner_;
     LPCSTR path_;
@@ -76,6 +100,13 @@ class Reading {
     HGLOBAL work_block_ = 0;
     HGLOBAL palette_block_ = 0;
     HGLOBAL packed_block_ = 0;
+    BYTE* pixels_ = nullptr;  // the locked pixel block
+    DWORD pixel_size_ = 0;
+    DWORD pixels_written_ = 0;
+    HDC dc_ = 0;
+    bool palette_selected_ = false;
+    HPALETTE old_palette_ = 0;
+    HBITMAP bitmap_ = 0;
 };
 
 // The bitmap header as read, and what the reader makes of it.
@@ -248,13 +279,54 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
     if (!packed && layout.pixel_size > static_cast<DWORD>(r.BytesLeft())) {
         return r.Fail(kEndedEarly);
     }
-    *pixel_block = AllocBlock(owner, layout.pixel_size);
+    *pixel_block = AllocBlockForOverwrite(owner, layout.pixel_size);
     if (*pixel_block == 0) return 0;
     auto* pixels = static_cast<BYTE*>(LockBlock(owner, *pixel_block));
-    if (!pixels) return 0;
+    if (!pixels) {
+        // Nothing may be handed back that holds another block's bytes.
+        FreeBlock(pixel_block);
+        return 0;
+    }
+    r.pixels_ = pixels;
+    r.pixel_size_ = layout.pixel_size;
+
+    // The owner's context with the palette realised, and the header settled to match:
+    // before plain pixels are read, so that their rows can go to the bitmap as they come.
+    auto realise = [&] {
+        r.dc_ = GetDC(owner);
+        if (*palette == 0) return;
+        r.old_palette_ = SelectPalette(r.dc_, *palette, FALSE);
+        r.palette_selected_ = true;
+        if (RealizePalette(r.dc_) == 0 && header->biClrUsed != 0) {
+            // The header describes a full table: the entries the file did not give are 0.
+            DWORD used = header->biClrUsed;
+            header->biClrUsed = 0;
+            header->biClrImportant = 0;
+            auto* table = reinterpret_cast<RGBQUAD*>(header + 1);
+            for (DWORD i = used; i < (1u << layout.bits); ++i) table[i] = RGBQUAD{0, 0, 0, 0};
+        }
+    };
+    const auto* dib = reinterpret_cast<const BITMAPINFO*>(header);
 
     if (!packed) {
-        if (UINT m = r.ReadExact(pixels, layout.pixel_size)) return r.Fail(m);
+        // Rows handed over while they are still in the cache are not fetched from memory
+        // a second time. Layouts the bitmap cannot take row by row (run-length codes, 16
+        // and 32 bits read with 24-bit rows) are made whole at the end.
+        bool by_rows = header->biCompression == BI_RGB && (layout.bits == 1 || layout.bits == 4 ||
+                                                           layout.bits == 8 || layout.bits == 24);
+        realise();
+        if (by_rows) r.bitmap_ = CreateDIBitmap(r.dc_, header, 0, nullptr, nullptr, 0);
+        DWORD stride = layout.pixel_size / static_cast<DWORD>(header->biHeight);
+        UINT rows_given = 0;
+        auto got = [&](DWORD done) {
+            r.pixels_written_ = done;
+            UINT rows = static_cast<UINT>(done / stride);
+            if (r.bitmap_ == 0 || rows == rows_given) return;
+            SetDIBits(r.dc_, r.bitmap_, rows_given, rows - rows_given,
+                      pixels + std::size_t{rows_given} * stride, dib, DIB_RGB_COLORS);
+            rows_given = rows;
+        };
+        if (UINT m = r.ReadExact(pixels, layout.pixel_size, got)) return r.Fail(m);
     } else {
         BYTE values[kMaxValueTableBytes];
         if (value_bytes > kMaxValueTableBytes) return r.Fail(kCannotShow);
@@ -284,25 +356,13 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
         }
         // No pixel that the stream did not write keeps the block's old bytes.
         std::memset(pixels + written, 0, layout.pixel_size - written);
+        r.pixels_written_ = layout.pixel_size;
         FreeBlock(&r.packed_block_);
+        realise();
     }
 
-    HDC dc = GetDC(owner);
-    HPALETTE old_palette = 0;
-    if (*palette != 0) {
-        old_palette = SelectPalette(dc, *palette, FALSE);
-        if (RealizePalette(dc) == 0 && header->biClrUsed != 0) {
-            // The header describes a full table: the entries the file did not give are 0.
-            DWORD used = header->biClrUsed;
-            header->biClrUsed = 0;
-            header->biClrImportant = 0;
-            auto* table = reinterpret_cast<RGBQUAD*>(header + 1);
-            for (DWORD i = used; i < (1u << layout.bits); ++i) table[i] = RGBQUAD{0, 0, 0, 0};
-        }
+    if (r.bitmap_ == 0) {
+        r.bitmap_ = CreateDIBitmap(r.dc_, header, CBM_INIT, pixels, dib, DIB_RGB_COLORS);
     }
-    HBITMAP bitmap = CreateDIBitmap(dc, header, CBM_INIT, pixels,
-                                    reinterpret_cast<const BITMAPINFO*>(header), DIB_RGB_COLORS);
-    if (*palette != 0) SelectPalette(dc, old_palette, FALSE);
-    ReleaseDC(owner, dc);
-    return bitmap;
+    return r.Keep();
 }

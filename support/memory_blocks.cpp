@@ -11,14 +11,23 @@ bool AskRetry(HWND owner) {
     return MessageBox(owner, MemoryMessage, Title, MB_ICONQUESTION | MB_RETRYCANCEL) == IDRETRY;
 }
 
-}  // namespace
-
-HGLOBAL AllocBlock(HWND owner, DWORD size) {
+template <typename Allocate>
+HGLOBAL AllocAsking(HWND owner, Allocate allocate) {
     for (;;) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        HGLOBAL block = allocate();
         if (block != 0) return block;
         if (!AskRetry(owner)) return 0;
     }
+}
+
+}  // namespace
+
+HGLOBAL AllocBlock(HWND owner, DWORD size) {
+    return AllocAsking(owner, [size] { return GlobalAlloc(GMEM_MOVEABLE, size); });
+}
+
+HGLOBAL AllocBlockForOverwrite(HWND owner, DWORD size) {
+    return AllocAsking(owner, [size] { return GlobalAllocForOverwrite(size); });
 }
 
 LPVOID LockBlock(HWND owner, HGLOBAL block) {

@@ -6,6 +6,9 @@
 
 // A moveable block of size bytes, or 0 when the user cancelled the retry question.
 HGLOBAL AllocBlock(HWND owner, DWORD size);
+// The same for a caller that writes every byte of the block before reading any: the
+// block's bytes are left as they are (GlobalAllocForOverwrite).
+HGLOBAL AllocBlockForOverwrite(HWND owner, DWORD size);
 // The block's memory, or null when the user cancelled the retry question.
 LPVOID LockBlock(HWND owner, HGLOBAL block);
 // Unlocks the block fully; nothing for 0.

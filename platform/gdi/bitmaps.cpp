@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/state.h"
+#include "platform/kernel/large_buffers.h"
 
 namespace win::gdi {
 
@@ -20,14 +21,21 @@ bool SizeAllowed(long long width, long long height) {
            width * height <= kMaxPixels;
 }
 
-// overwrite: the caller writes every pixel at once, so they need not be cleared first.
-HBITMAP AddBitmap(int width, int height, bool overwrite = false) {
+// How a new bitmap's pixels begin.
+enum class Start {
+    kBlack,
+    kWrittenNow,         // the caller writes every pixel at once
+    kBlankUntilWritten,  // black, cleared only where no SetDIBits from the bottom wrote
+};
+
+HBITMAP AddBitmap(int width, int height, Start start = Start::kBlack) {
     if (!SizeAllowed(width, height)) return 0;
     BitmapObject b;
-    if (!(overwrite ? b.pixels.ResizeForOverwrite(width, height)
-                    : b.pixels.Resize(width, height))) {
+    if (!(start == Start::kBlack ? b.surface.Resize(width, height)
+                                 : b.surface.ResizeForOverwrite(width, height))) {
         return 0;
     }
+    if (start == Start::kBlankUntilWritten) b.filled = 0;
     auto object = std::make_unique<GdiObject>();
     object->body = std::move(b);
     return State().objects.Add(std::move(object));
@@ -170,6 +178,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
         int y = s->height() - 1 - r;
         if (y < 0 || y >= s->height()) continue;
         std::uint8_t* d = s->Row(y);
+        PrefetchForWrite(d, static_cast<std::size_t>(width) * 3);
         if (dib.compression != BI_RGB) {
             const std::uint8_t* idx = rle.data() + static_cast<std::size_t>(r) * dib.width;
             for (int x = 0; x < width; ++x) std::memcpy(d + x * 3, dib.table[idx[x]].data(), 3);
@@ -292,6 +301,15 @@ class NearestIndex {
 
 }  // namespace
 
+Surface& BitmapObject::Pixels() {
+    if (filled >= 0) {
+        int blank = surface.height() - filled;  // the top rows
+        if (blank > 0) std::memset(surface.data(), 0, surface.stride() * blank);
+        filled = -1;
+    }
+    return surface;
+}
+
 }  // namespace win::gdi
 
 using namespace win::gdi;
@@ -301,7 +319,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, co
     if (bits && bits_per_pixel != 1 && bits_per_pixel != 24) return 0;
     HBITMAP h = AddBitmap(width, height);
     if (!h || !bits) return h;
-    Surface& s = Get<BitmapObject>(h)->pixels;
+    Surface& s = Get<BitmapObject>(h)->surface;
     const auto* src = static_cast<const std::uint8_t*>(bits);
     std::size_t stride = (static_cast<std::size_t>(width) * bits_per_pixel + 15) / 16 * 2;
     for (int y = 0; y < height; ++y) {
@@ -338,10 +356,11 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
         (init & CBM_INIT) && info ? info : reinterpret_cast<const BITMAPINFO*>(header);
     if (!ReadLayout(layout_info, usage, dc, &dib)) return 0;
     bool fill = (init & CBM_INIT) && bits;
-    HBITMAP h = AddBitmap(dib.width, dib.height, fill);
+    HBITMAP h =
+        AddBitmap(dib.width, dib.height, fill ? Start::kWrittenNow : Start::kBlankUntilWritten);
     if (!h || !fill) return h;
-    Surface& s = Get<BitmapObject>(h)->pixels;
-    StoreRows(dib, static_cast<const std::uint8_t*>(bits), 0, dib.height, &s);
+    StoreRows(dib, static_cast<const std::uint8_t*>(bits), 0, dib.height,
+              &Get<BitmapObject>(h)->surface);
     return h;
 }
 
@@ -358,8 +377,17 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
     } else {
         dib.available = std::min(dib.available, dib.stride * static_cast<std::size_t>(count));
     }
+    // Rows that go on from the bottom of a bitmap made without its pixels, whole rows
+    // wide, are written over its raw bytes: a picture made band by band is written once.
+    int height = b->surface.height();
+    bool goes_on = b->filled >= 0 && static_cast<int>(start) == b->filled &&
+                   dib.compression == BI_RGB && dib.width >= b->surface.width();
     StoreRows(dib, static_cast<const std::uint8_t*>(bits), static_cast<int>(start), count,
-              &b->pixels);
+              goes_on ? &b->surface : &b->Pixels());
+    if (goes_on) {
+        b->filled = std::min(height, b->filled + count);
+        if (b->filled == height) b->filled = -1;
+    }
     return count;
 }
 
@@ -369,7 +397,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
     const DcObject* dc = Get<DcObject>(hdc);
     if (!b || !dc || !info || info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER)) return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
-    const Surface& s = b->pixels;
+    const Surface& s = b->Pixels();
     if (!bits) {
         if (h.biBitCount == 0) {
             h.biWidth = s.width();
@@ -456,7 +484,7 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMA
 LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits) {
     BitmapObject* b = Get<BitmapObject>(bitmap);
     if (!b || !bits || count <= 0) return 0;
-    const Surface& s = b->pixels;
+    const Surface& s = b->Pixels();
     std::size_t stride = (s.stride() + 1) & ~std::size_t{1};
     std::size_t total = std::min<std::size_t>(static_cast<std::size_t>(count),
                                               stride * static_cast<std::size_t>(s.height()));
@@ -475,7 +503,7 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits) {
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
     BitmapObject* b = Get<BitmapObject>(bitmap);
     if (!b || !bits) return 0;
-    Surface& s = b->pixels;
+    Surface& s = b->Pixels();
     std::size_t stride = (s.stride() + 1) & ~std::size_t{1};
     std::size_t total = std::min<std::size_t>(count, stride * static_cast<std::size_t>(s.height()));
     const auto* in = static_cast<const std::uint8_t*>(bits);

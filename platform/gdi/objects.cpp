@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/gdi/state.h"
+#include "platform/kernel/large_buffers.h"
 
 namespace win::gdi {
 
@@ -15,23 +16,6 @@ bool Surface::Resize(int width, int height) {
     std::memset(pixels_.get(), 0, size_bytes());
     return true;
 }
-
-namespace {
-
-struct Spare {
-    std::unique_ptr<std::uint8_t[]> data;
-    std::size_t size;
-};
-constexpr std::size_t kRecycleFrom = std::size_t{1} << 20;
-constexpr std::size_t kMaxSpares = 2;
-
-// Never destroyed, so surfaces that outlive other statics can still give blocks back.
-std::vector<Spare>& Spares() {
-    static auto* spares = new std::vector<Spare>;
-    return *spares;
-}
-
-}  // namespace
 
 Surface::~Surface() {
     Recycle();
@@ -55,12 +39,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
 }
 
 void Surface::Recycle() {
-    if (pixels_ && capacity_ >= kRecycleFrom) {
-        auto& spares = Spares();
-        if (spares.size() >= kMaxSpares) spares.erase(spares.begin());
-        spares.push_back({std::move(pixels_), capacity_});
-    }
-    pixels_.reset();
+    GiveBackBuffer(std::move(pixels_), capacity_);
     capacity_ = 0;
 }
 
@@ -70,16 +49,7 @@ bool Surface::ResizeForOverwrite(int width, int height) {
     std::size_t need = std::max<std::size_t>(size_bytes(), 1);
     if (pixels_ && capacity_ == need) return true;
     Recycle();
-    auto& spares = Spares();
-    for (auto it = spares.begin(); it != spares.end(); ++it) {
-        if (it->size == need) {
-            pixels_ = std::move(it->data);
-            capacity_ = need;
-            spares.erase(it);
-            return true;
-        }
-    }
-    pixels_.reset(new (std::nothrow) std::uint8_t[need]);
+    pixels_ = TakeBuffer(need);
     if (!pixels_) {
         width_ = height_ = 0;
         return false;
@@ -157,7 +127,7 @@ void MakeStockObjects(GdiState& s) {
     auto bitmap = std::make_unique<GdiObject>();
     bitmap->stock = true;
     BitmapObject one_pixel;
-    one_pixel.pixels.Resize(1, 1);
+    one_pixel.surface.Resize(1, 1);
     bitmap->body = std::move(one_pixel);
     s.default_bitmap = s.objects.Add(std::move(bitmap));
 }
@@ -360,12 +330,12 @@ Surface* DCSurface(HDC hdc) {
     if (!dc) return nullptr;
     if (dc->screen) return &State().screen;
     BitmapObject* b = GetSelected<BitmapObject>(dc->state.bitmap);
-    return b ? &b->pixels : nullptr;
+    return b ? &b->Pixels() : nullptr;
 }
 
 Surface* BitmapSurface(HBITMAP bitmap) {
     BitmapObject* b = Get<BitmapObject>(bitmap);
-    return b ? &b->pixels : nullptr;
+    return b ? &b->Pixels() : nullptr;
 }
 
 bool MakeTarget(HDC hdc, Target* target) {
@@ -801,9 +771,9 @@ int GetObject(HGDIOBJ h, int size, void* buffer) {
     };
     if (auto* b = std::get_if<BitmapObject>(&object->body)) {
         BITMAP bm{};
-        bm.bmWidth = b->pixels.width();
-        bm.bmHeight = b->pixels.height();
-        bm.bmWidthBytes = (b->pixels.width() * 3 + 1) & ~1;
+        bm.bmWidth = b->surface.width();
+        bm.bmHeight = b->surface.height();
+        bm.bmWidthBytes = (b->surface.width() * 3 + 1) & ~1;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = 24;
         return copy(bm);
@@ -859,16 +829,16 @@ HBRUSH CreateHatchBrush(int style, COLORREF colour) {
 }
 
 HBRUSH CreatePatternBrush(HBITMAP bitmap) {
-    BitmapObject* source = Get<BitmapObject>(bitmap);
-    if (!source || source->pixels.width() == 0 || source->pixels.height() == 0) return 0;
+    BitmapObject* found = Get<BitmapObject>(bitmap);
+    const Surface* source = found ? &found->Pixels() : nullptr;
+    if (!source || source->width() == 0 || source->height() == 0) return 0;
     BrushObject b;
     b.style = BS_PATTERN;
     b.hatch = bitmap;
     // A bitmap smaller than 8 x 8 repeats to fill the pattern.
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-            const std::uint8_t* p =
-                source->pixels.Row(y % source->pixels.height()) + (x % source->pixels.width()) * 3;
+            const std::uint8_t* p = source->Row(y % source->height()) + (x % source->width()) * 3;
             std::memcpy(&b.pattern[(y * 8 + x) * 3], p, 3);
         }
     }

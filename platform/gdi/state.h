@@ -59,7 +59,16 @@ struct PaletteObject {
 };
 
 struct BitmapObject {
-    Surface pixels;
+    // The pixels, each one as drawn or black: rows of a bitmap made without its pixels
+    // that no one has written yet are cleared first.
+    Surface& Pixels();
+
+    // Raw: rows above the bottom `filled` ones may hold a former bitmap's bytes. Only
+    // the size may be read from it, and SetDIBits that goes on from the bottom writes it.
+    Surface surface;
+    // Rows from the bottom written since the bitmap was made without its pixels; -1 once
+    // every row holds what it shows.
+    int filled = -1;
     HDC selected_in = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "platform/kernel/handle_table.h"
+#include "platform/kernel/large_buffers.h"
 #include "platform/kernel/memory_faults.h"
 #include "win/memory.h"
 
@@ -13,7 +14,15 @@ namespace {
 // Fresh blocks are filled with this, so code that forgets GMEM_ZEROINIT shows it.
 constexpr std::uint8_t kUninitialised = 0xCC;
 
+// What a fresh block's bytes are.
+enum class Fresh { kFilled, kZeroed, kAsLeft };
+
 struct Block {
+    Block() = default;
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block() { GiveBackBuffer(std::move(bytes), size); }
+
     std::unique_ptr<std::uint8_t[]> bytes;  // null for a moveable block of 0 bytes
     DWORD size = 0;
     bool moveable = false;
@@ -38,16 +47,18 @@ std::unique_ptr<std::uint8_t[]> NewBytes(DWORD size) {
     return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
 }
 
-HGLOBAL AddBlock(UINT flags, DWORD size, bool resource) {
+HGLOBAL AddBlock(UINT flags, DWORD size, bool resource, Fresh fresh) {
     GlobalMemory& m = State();
     auto block = std::make_unique<Block>();
     block->moveable = (flags & GMEM_MOVEABLE) != 0;
     block->resource = resource;
     block->size = size;
     if (size > 0) {
-        block->bytes = NewBytes(size);
+        block->bytes = TakeBuffer(size);
         if (!block->bytes) return 0;
-        std::memset(block->bytes.get(), (flags & GMEM_ZEROINIT) ? 0 : kUninitialised, size);
+        if (fresh != Fresh::kAsLeft) {
+            std::memset(block->bytes.get(), fresh == Fresh::kZeroed ? 0 : kUninitialised, size);
+        }
     }
     HGLOBAL h = m.blocks.Add(std::move(block));
     if (h != 0 && !resource) m.outstanding += size;
@@ -90,7 +101,7 @@ int LockCount(HGLOBAL block) {
 
 HGLOBAL AllocResourceBlock(const void* data, DWORD size) {
     if (size > kMaxBlockBytes) return 0;
-    HGLOBAL h = AddBlock(GMEM_MOVEABLE, size, true);
+    HGLOBAL h = AddBlock(GMEM_MOVEABLE, size, true, Fresh::kAsLeft);
     if (h != 0 && size > 0) std::memcpy(State().blocks.Get(h)->bytes.get(), data, size);
     return h;
 }
@@ -107,20 +118,34 @@ void ResetGlobalMemory() {
     ResetFaults();
 }
 
-}  // namespace win::memory
+namespace {
 
-using win::memory::State;
-
-HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
+HGLOBAL Allocate(UINT flags, DWORD size, Fresh fresh) {
     auto& m = State();
     if (m.failing_allocations > 0) {
         --m.failing_allocations;
         return 0;
     }
-    if (size > win::memory::kMaxBlockBytes) return 0;
+    if (size > kMaxBlockBytes) return 0;
     if (size == 0 && !(flags & GMEM_MOVEABLE)) return 0;
     if (m.limit && size > *m.limit - std::min(*m.limit, m.outstanding)) return 0;
-    return win::memory::AddBlock(flags, size, false);
+    return AddBlock(flags, size, false, fresh);
+}
+
+}  // namespace
+
+}  // namespace win::memory
+
+using win::memory::State;
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
+    using win::memory::Fresh;
+    return win::memory::Allocate(flags, size,
+                                 (flags & GMEM_ZEROINIT) ? Fresh::kZeroed : Fresh::kFilled);
+}
+
+HGLOBAL GlobalAllocForOverwrite(DWORD size) {
+    return win::memory::Allocate(GMEM_MOVEABLE, size, win::memory::Fresh::kAsLeft);
 }
 
 LPVOID GlobalLock(HGLOBAL block) {

@@ -14,6 +14,11 @@ inline constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
 // A new block of size bytes, or 0. Without GMEM_ZEROINIT its bytes are not zero.
 // A moveable block of 0 bytes is a handle without memory: GlobalLock gives null.
 HGLOBAL GlobalAlloc(UINT flags, DWORD size);
+// The layer's own: GlobalAlloc(GMEM_MOVEABLE, size) for a caller that writes every byte
+// before it reads one, such as a picture's pixels read from its file. Its bytes are left
+// as they are rather than filled with the pattern that shows reads of unwritten memory,
+// which would write a large block twice.
+HGLOBAL GlobalAllocForOverwrite(DWORD size);
 // A pointer to the block's bytes, the lock count raised by one (moveable blocks);
 // null for handle 0, a freed or foreign handle, or a block without memory.
 LPVOID GlobalLock(HGLOBAL block);
