@@ -193,6 +193,77 @@ TEST_F(BitmapReader, AgreesWithTheReferenceOverACorpus) {
     EXPECT_GT(lzss_forms.overlapping_match, 0);
 }
 
+TEST_F(BitmapReader, PicturesOfManyReadsAgreeWithTheReference) {
+    // Plain pixels come in reads of 65534 bytes and go to the bitmap row by row as they
+    // arrive: rows split between reads, and rows longer than one read.
+    struct Case {
+        int bits, width, height;
+        bool core;
+        int colours;
+        bool cs;  // a CS file of method 0
+    } cases[] = {
+        {24, 700, 100, false, 0, false}, {8, 1001, 130, false, 16, false},
+        {4, 3001, 90, true, 16, false},  {1, 9000, 120, false, 2, false},
+        {24, 22000, 3, false, 0, false}, {24, 500, 300, false, 0, true},
+        {8, 2000, 70, false, 256, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.width << " x " << c.height);
+        Picture p = test::pictures::MakePicture(c.bits, c.width, c.height, c.core, c.colours, 77);
+        Bytes file = c.cs ? test::pictures::CsFile(p, CsLayout{}) : test::pictures::BmpFile(p);
+        auto expected = test::reference::Decode(file, RingTop());
+        ASSERT_TRUE(expected);
+        Result r = Read(file, c.cs ? "big.cs" : "big.bmp");
+        ASSERT_NE(r.bitmap, 0);
+        ASSERT_GT(r.pixel_bytes, 65534u);
+        auto* block = static_cast<BYTE*>(GlobalLock(r.pixels));
+        EXPECT_EQ(Bytes(block, block + r.pixel_bytes), p.pixels);
+        GlobalUnlock(r.pixels);
+        EXPECT_EQ(Pixels(r.bitmap, c.width, c.height), expected->rows);
+        Release(&r);
+    }
+}
+
+TEST_F(BitmapReader, AFailedReadLeavesZerosWhereTheFileGaveNothing) {
+    // The pixel block is had without the fill that shows unwritten memory, and a block
+    // of this size reuses the buffer of the picture read before: none of that may stay.
+    Picture p = test::pictures::MakePicture(24, 600, 600, false, 0, 21);
+    Bytes bmp = test::pictures::BmpFile(p);
+    CsLayout method3;
+    method3.method = 3;
+    method3.packed = {1, 2, 3, 4};
+    const std::size_t five_reads = 5 * 65534;
+    struct Case {
+        const char* what;
+        Bytes file;
+        int good_reads;  // host reads before one fails, -1 for none
+        UINT message;
+        std::size_t read_plain;  // pixel bytes the file gave
+    } cases[] = {
+        {"a read error in the pixels", bmp, 4 + 5, 75, five_reads},
+        {"CS method 3", test::pictures::CsFile(p, method3), -1, 84, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Result whole = Read(bmp, "whole.bmp");
+        ASSERT_NE(whole.bitmap, 0);
+        Release(&whole);
+        sandbox_.WriteFile("work/bad.bmp", std::string(c.file.begin(), c.file.end()));
+        test::FailReadsAfter(c.good_reads);
+        Result r = ReadNamed("bad.bmp");
+        test::FailReadsAfter(-1);
+        EXPECT_EQ(r.bitmap, 0);
+        EXPECT_EQ(r.message, c.message);
+        ASSERT_EQ(r.pixel_bytes, p.pixels.size());
+        auto* block = static_cast<BYTE*>(GlobalLock(r.pixels));
+        Bytes expected(p.pixels.begin(), p.pixels.begin() + c.read_plain);
+        expected.resize(p.pixels.size(), 0);
+        EXPECT_TRUE(Bytes(block, block + r.pixel_bytes) == expected);
+        GlobalUnlock(r.pixels);
+        Release(&r);
+    }
+}
+
 TEST_F(BitmapReader, ShortStreamsLeaveZeros) {
     Picture p = test::pictures::MakePicture(24, 20, 10, false, 0, 5);
     for (int method : {1, 2}) {

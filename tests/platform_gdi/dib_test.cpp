@@ -298,6 +298,80 @@ TEST_F(DibTest, SetDIBitsWritesLinesFromTheBottom) {
     EXPECT_EQ(SetDIBits(canvas.dc, canvas.bitmap, 4, 1, bits, h.info(), DIB_RGB_COLORS), 0);
 }
 
+TEST_F(DibTest, ABitmapMadeWithoutItsPixelsIsBlackWhereNothingWasWritten) {
+    // Large enough that its buffer is a former bitmap's, kept for reuse: nothing that one
+    // held may show, whichever way the pixels are looked at.
+    const int w = 640, h = 600;
+    const std::size_t stride = Stride(w, 24);
+    HeaderBlock full = MakeHeader(w, h, 24), narrow = MakeHeader(w / 2, h, 24);
+    std::vector<std::uint8_t> white(stride * h, 0xFF), grey(stride * h, 0x40);
+    struct Band {
+        int start, lines;
+        bool narrow = false;
+    };
+    enum Look { kGetDIBits, kThroughAContext };
+    struct Case {
+        const char* what;
+        std::vector<Band> bands;
+        Look look;
+        int grey_from, grey_to, grey_columns;  // the grey rows, counted from the bottom
+    } cases[] = {
+        {"nothing written", {}, kGetDIBits, 0, 0, w},
+        {"bands from the bottom", {{0, 200}, {200, 250}}, kGetDIBits, 0, 450, w},
+        {"bands from the bottom, through a context",
+         {{0, 200}, {200, 250}},
+         kThroughAContext,
+         0,
+         450,
+         w},
+        {"every row in bands", {{0, 300}, {300, 300}}, kGetDIBits, 0, 600, w},
+        {"a band above the bottom first, then the gap",
+         {{100, 100}, {0, 100}},
+         kGetDIBits,
+         0,
+         200,
+         w},
+        {"a band above the bottom alone", {{300, 100}}, kThroughAContext, 300, 400, w},
+        {"a band narrower than the bitmap", {{0, 600, true}}, kGetDIBits, 0, 600, w / 2},
+    };
+    HDC dc = CreateCompatibleDC(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HBITMAP old =
+            CreateDIBitmap(dc, &full.header, CBM_INIT, white.data(), full.info(), DIB_RGB_COLORS);
+        DeleteObject(old);
+        HBITMAP b = CreateDIBitmap(dc, &full.header, 0, nullptr, nullptr, 0);
+        ASSERT_NE(b, 0);
+        for (const Band& band : c.bands) {
+            BITMAPINFO* info = band.narrow ? narrow.info() : full.info();
+            EXPECT_EQ(SetDIBits(dc, b, band.start, band.lines, grey.data(), info, DIB_RGB_COLORS),
+                      band.lines);
+        }
+        HBITMAP seen = b;
+        Canvas canvas(w, h, RGB(1, 2, 3));
+        if (c.look == kThroughAContext) {
+            HDC source = CreateCompatibleDC(0);
+            HGDIOBJ before = SelectObject(source, b);
+            BitBlt(canvas.dc, 0, 0, w, h, source, 0, 0, SRCCOPY);
+            SelectObject(source, before);
+            DeleteDC(source);
+            seen = canvas.bitmap;
+        }
+        HeaderBlock out = MakeHeader(w, h, 24);
+        std::vector<std::uint8_t> rows(stride * h);
+        ASSERT_EQ(GetDIBits(dc, seen, 0, h, rows.data(), out.info(), DIB_RGB_COLORS), h);
+        for (int r = 0; r < h; ++r) {
+            bool grey_row = r >= c.grey_from && r < c.grey_to;
+            std::vector<std::uint8_t> expected(stride, 0);
+            if (grey_row) std::memset(expected.data(), 0x40, std::size_t(c.grey_columns) * 3);
+            ASSERT_EQ(std::memcmp(rows.data() + stride * r, expected.data(), stride), 0)
+                << "row " << r;
+        }
+        DeleteObject(b);
+    }
+    DeleteDC(dc);
+}
+
 TEST_F(DibTest, DeviceFormatBitsOfCreateBitmap) {
     // One bit per pixel, rows padded to a word: set bits are white.
     std::uint8_t mono[2 * 2] = {0xA0, 0x00, 0x40, 0x00};

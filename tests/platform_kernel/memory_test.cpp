@@ -166,6 +166,49 @@ TEST_F(GlobalMemory, OnlyZeroInitBlocksStartAsZeros) {
     }
 }
 
+TEST_F(GlobalMemory, ALargeBlockHadAgainStartsAsANewOne) {
+    // A freed large block's buffer is kept for the next of its size: what that one
+    // starts with must not be what the old one held.
+    constexpr DWORD kLarge = 3 << 20;
+    for (UINT flags : {GMEM_MOVEABLE, GHND}) {
+        HGLOBAL old = GlobalAllocForOverwrite(kLarge);
+        ASSERT_NE(old, 0);
+        std::memset(GlobalLock(old), 0x5A, kLarge);
+        GlobalUnlock(old);
+        ASSERT_EQ(GlobalFree(old), 0);
+        HGLOBAL h = GlobalAlloc(flags, kLarge);
+        ASSERT_NE(h, 0);
+        auto* p = static_cast<unsigned char*>(GlobalLock(h));
+        std::vector<unsigned char> expected(kLarge, (flags & GMEM_ZEROINIT) ? 0x00 : 0xCC);
+        EXPECT_EQ(std::memcmp(p, expected.data(), kLarge), 0) << flags;
+        GlobalUnlock(h);
+        GlobalFree(h);
+    }
+}
+
+TEST_F(GlobalMemory, AllocationForOverwriteKeepsTheRulesOfGlobalAlloc) {
+    HGLOBAL h = GlobalAllocForOverwrite(100);
+    ASSERT_NE(h, 0);
+    EXPECT_EQ(GlobalSize(h), 100u);
+    EXPECT_EQ(win::memory::BytesOutstanding(), 100u);
+    EXPECT_NE(GlobalLock(h), nullptr);
+    EXPECT_EQ(win::memory::LockCount(h), 1) << "moveable";
+    EXPECT_EQ(GlobalFree(h), h) << "locked";
+    GlobalUnlock(h);
+    EXPECT_EQ(GlobalFree(h), 0);
+
+    HGLOBAL empty = GlobalAllocForOverwrite(0);
+    EXPECT_NE(empty, 0);
+    EXPECT_EQ(GlobalLock(empty), nullptr);
+    GlobalFree(empty);
+    EXPECT_EQ(GlobalAllocForOverwrite(win::memory::kMaxBlockBytes + 1), 0);
+    win::memory::FailNextAllocations(1);
+    EXPECT_EQ(GlobalAllocForOverwrite(10), 0);
+    win::memory::SetByteLimit(50);
+    EXPECT_EQ(GlobalAllocForOverwrite(51), 0);
+    EXPECT_NE(GlobalAllocForOverwrite(50), 0);
+}
+
 TEST_F(GlobalMemory, CompactMovesUnlockedBlocksAndKeepsTheirBytes) {
     HGLOBAL loose = GlobalAlloc(GMEM_MOVEABLE, 32);
     HGLOBAL held = GlobalAlloc(GMEM_MOVEABLE, 32);

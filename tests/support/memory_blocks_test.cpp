@@ -27,6 +27,7 @@ TEST_F(MemoryBlocks, RetryQuestionRepeatsWhileTheFailureLasts) {
         std::vector<int> answers;
         bool succeeds;
         std::size_t questions;
+        bool overwrite = false;  // through AllocBlockForOverwrite
     } cases[] = {
         {"allocation, no failure", false, 0, {}, true, 0},
         {"allocation, two retries", false, 2, {IDRETRY, IDRETRY}, true, 2},
@@ -34,6 +35,8 @@ TEST_F(MemoryBlocks, RetryQuestionRepeatsWhileTheFailureLasts) {
         {"allocation, retry then cancel", false, 5, {IDRETRY, IDCANCEL}, false, 2},
         {"lock, three retries", true, 3, {IDRETRY, IDRETRY, IDRETRY}, true, 3},
         {"lock, cancel", true, 1, {IDCANCEL}, false, 1},
+        {"allocation for overwrite, one retry", false, 1, {IDRETRY}, true, 1, true},
+        {"allocation for overwrite, cancel", false, 5, {IDCANCEL}, false, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,7 +53,7 @@ TEST_F(MemoryBlocks, RetryQuestionRepeatsWhileTheFailureLasts) {
             EXPECT_EQ(win::memory::LockCount(h), ok ? 1 : 0);
         } else {
             win::memory::FailNextAllocations(c.failures);
-            HGLOBAL h = AllocBlock(owner, 64);
+            HGLOBAL h = c.overwrite ? AllocBlockForOverwrite(owner, 64) : AllocBlock(owner, 64);
             ok = h != 0;
             EXPECT_EQ(win::memory::LiveBlocks(), ok ? 1u : 0u);
         }
