@@ -3,6 +3,7 @@
 // within one run. The open also reports its peak heap use against the picture's bytes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -10,10 +11,14 @@
 #include <fstream>
 #include <iterator>
 #include <new>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "image/bitmap_reader.h"
 #include "image/cs_decoders.h"
+#include "platform/kernel/drives.h"
+#include "platform/kernel/large_buffers.h"
 #include "support/file_table.h"
 #include "support/memory_blocks.h"
 #include "tests/common/headless_world.h"
@@ -152,8 +157,8 @@ BENCHMARK(BM_RunTableMemcpy);
 constexpr int kSide = 4096;
 constexpr std::size_t kPictureBytes = std::size_t{kSide} * kSide * 3;
 
-const char* BigBmp() {
-    static bool made = [] {
+const Bytes& BigBmpFile() {
+    static Bytes file = [] {
         test::pictures::Picture p;
         p.bits = 24;
         p.width = p.height = kSide;
@@ -161,40 +166,82 @@ const char* BigBmp() {
         for (std::size_t i = 0; i < p.pixels.size(); ++i) {
             p.pixels[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
         }
-        Bytes file = test::pictures::BmpFile(p);
-        test::world::WriteInput("big.bmp", file.data(), file.size());
+        return test::pictures::BmpFile(p);
+    }();
+    return file;
+}
+
+// The picture in the test world's folder, which is in memory (tmpfs) where there is one.
+const char* BigBmp() {
+    static bool made = [] {
+        test::world::WriteInput("big.bmp", BigBmpFile().data(), BigBmpFile().size());
         return true;
     }();
     (void)made;
     return "big.bmp";
 }
 
-void BM_OpenBmp4096(benchmark::State& state) {
-    const char* name = BigBmp();
-    // From before the first open of all runs: memory the bitmap layer keeps for its
-    // next bitmap counts as the open's.
-    static std::size_t before = [] {
-        heap_peak = heap_now.load();
-        return heap_now.load();
+// The same picture on the build folder's disk, as a user's pictures are, on a drive of
+// its own: the host reads a tmpfs file page by page at a cost of its own.
+const char* BigBmpOnDisk() {
+    static std::string directory = [] {
+        std::string host = std::string(MIREVO_BINARY_DIR) + "/bench-files";
+        mkdir(host.c_str(), 0755);
+        FILE* f = std::fopen((host + "/big.bmp").c_str(), "wb");
+        if (!f ||
+            std::fwrite(BigBmpFile().data(), 1, BigBmpFile().size(), f) != BigBmpFile().size()) {
+            std::abort();
+        }
+        std::fclose(f);
+        test::world::WorkFolder();
+        char letter = win::dos::MountNextFree(host);
+        if (letter == 0) std::abort();
+        return std::string(1, letter) + ":\\";
     }();
+    return directory.c_str();
+}
+
+// Opens directory + name again and again. The peak heap counts from before the first
+// open of all runs (before, set on the first), with nothing kept for reuse then, so
+// memory kept for the next bitmap counts as the open's.
+void OpenBig(benchmark::State& state, const char* directory, const char* name,
+             std::optional<std::size_t>* before) {
+    if (!*before) {
+        win::FreeSpareBuffers();
+        heap_peak = heap_now.load();
+        *before = heap_now.load();
+    }
     for (auto _ : state) {
         HPALETTE palette = 0;
         int x, y;
         HGLOBAL header = 0, pixels = 0;
         WORD header_bytes;
         DWORD pixel_bytes;
-        HBITMAP bitmap = ReadBitmapFile(0, "", name, &palette, &x, &y, &header, &header_bytes,
-                                        &pixels, &pixel_bytes);
+        HBITMAP bitmap = ReadBitmapFile(0, directory, name, &palette, &x, &y, &header,
+                                        &header_bytes, &pixels, &pixel_bytes);
         if (!bitmap) state.SkipWithError("not read");
         DeleteObject(bitmap);
         FreeBlock(&header);
         FreeBlock(&pixels);
     }
     state.counters["peak_per_picture_byte"] =
-        static_cast<double>(heap_peak - before) / kPictureBytes;
+        static_cast<double>(heap_peak - **before) / kPictureBytes;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kPictureBytes));
 }
+
+void BM_OpenBmp4096(benchmark::State& state) {
+    static std::optional<std::size_t> before;
+    const char* name = BigBmp();
+    OpenBig(state, "", name, &before);
+}
 BENCHMARK(BM_OpenBmp4096)->Unit(benchmark::kMillisecond);
+
+void BM_OpenBmp4096FromDisk(benchmark::State& state) {
+    static std::optional<std::size_t> before;
+    const char* directory = BigBmpOnDisk();
+    OpenBig(state, directory, "big.bmp", &before);
+}
+BENCHMARK(BM_OpenBmp4096FromDisk)->Unit(benchmark::kMillisecond);
 
 void BM_OpenBmp4096Reference(benchmark::State& state) {
     std::string path = test::world::InputFile(BigBmp());
