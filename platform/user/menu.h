@@ -38,6 +38,9 @@ void SyncSystemMenu(HWND window, HMENU system_menu);
 // The height of the window's menu bar; 0 when it has none. The bar lies in the rows
 // right above the client area, as wide as the frame's inside.
 int BarHeight(HWND window);
+// The height of a bar of the menu at that width: SM_CYMENU for one row; items that do not
+// fit wrap onto further rows, each a row less the line under the bar. 0 for no menu.
+int BarHeightFor(HMENU menu, int width);
 // Paints the window's menu bar into bar (coordinates of dc), highlighting the item
 // that the menu loop has selected. The look calls it from WM_NCPAINT.
 void PaintBar(HWND window, HDC dc, const RECT& bar);

@@ -85,24 +85,36 @@ bool Grey(const Item& item) {
     return (item.flags & (MF_GRAYED | MF_DISABLED)) != 0;
 }
 
+// A row of the bar: SM_CYMENU holds one row and the line under the bar.
+int RowHeight() {
+    return nc::Metric(SM_CYMENU) - 1;
+}
+
 std::vector<RECT> LayOutBar(HMENU menu, const RECT& bar) {
     std::vector<RECT> rects;
     Menu* m = Get(menu);
     if (!m) return rects;
     MeasuringDc measure;
-    int x = bar.left;
+    int row = RowHeight();
+    int x = bar.left, top = bar.top;
     for (const Item& item : m->items) {
         int w = TextWidth(measure.get(), Label(item.text)) + 2 * kBarPad;
-        rects.push_back(RECT{x, bar.top, x + w, bar.bottom - 1});
+        // An item that would pass the right edge starts the next row, as on a narrow window.
+        if (x > bar.left && x + w > bar.right) {
+            x = bar.left;
+            top += row;
+        }
+        rects.push_back(RECT{x, top, x + w, top + row});
         x += w;
     }
-    // From an item marked help on, the items stand at the right end.
+    // From an item marked help on, the items of its row stand at the right end.
     for (std::size_t i = 0; i < m->items.size(); ++i) {
         if (!(m->items[i].flags & MF_HELP)) continue;
         int shift = bar.right - rects.back().right;
         if (shift > 0) {
-            for (std::size_t k = i; k < rects.size(); ++k)
-                rects[k] = RectOffset(rects[k], shift, 0);
+            for (std::size_t k = i; k < rects.size(); ++k) {
+                if (rects[k].top == rects.back().top) rects[k] = RectOffset(rects[k], shift, 0);
+            }
         }
         break;
     }
@@ -114,7 +126,16 @@ std::vector<RECT> LayOutBar(HMENU menu, const RECT& bar) {
 int BarHeight(HWND window) {
     Window* w = GetWindowObject(window);
     if (!w || (w->style & (WS_CHILD | WS_MINIMIZE)) || !IsTopLevel(*w) || !Get(w->menu)) return 0;
-    return nc::Metric(SM_CYMENU);
+    RECT outer = ScreenWindowRect(*w), client = ScreenClientRect(*w);
+    int frame = client.left - outer.left;
+    return BarHeightFor(w->menu, outer.right - outer.left - 2 * frame);
+}
+
+int BarHeightFor(HMENU menu, int width) {
+    if (!Get(menu)) return 0;
+    std::vector<RECT> rects = LayOutBar(menu, RECT{0, 0, width, 0});
+    int rows = rects.empty() ? 1 : rects.back().top / RowHeight() + 1;
+    return rows * RowHeight() + 1;
 }
 
 RECT ScreenBarRect(HWND window) {

@@ -102,7 +102,10 @@ Layout LayoutOf(const Window& w) {
         }
         l.text = RECT{left, l.caption.top, std::max(left, right), l.caption.bottom};
     }
-    if (HasMenuBar(w)) l.menu = RECT{l.inner.left, y, l.inner.right, y + Metric(SM_CYMENU) - 1};
+    if (HasMenuBar(w)) {
+        int bar = menu::BarHeightFor(w.menu, l.inner.right - l.inner.left);
+        l.menu = RECT{l.inner.left, y, l.inner.right, y + bar - 1};
+    }
     return l;
 }
 
@@ -325,7 +328,7 @@ RECT ClientFromWindow(const Window& w, const RECT& r) {
     c.top += fy;
     c.bottom -= fy;
     if (HasCaption(w)) c.top += Metric(SM_CYCAPTION) - (PlainBorder(w) ? fy : 0);
-    if (HasMenuBar(w)) c.top += Metric(SM_CYMENU);
+    if (HasMenuBar(w)) c.top += menu::BarHeightFor(w.menu, c.right - c.left);
     if (w.style & WS_VSCROLL) c.right -= Metric(SM_CXVSCROLL);
     if (w.style & WS_HSCROLL) c.bottom -= Metric(SM_CYHSCROLL);
     if (c.right < c.left) c.right = c.left;

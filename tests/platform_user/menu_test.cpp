@@ -271,6 +271,28 @@ TEST_F(MenuTest, ClassMenuTakesRoomAboveTheClientAreaAndGoesWithTheWindow) {
     EXPECT_FALSE(IsMenu(menu));
 }
 
+TEST_F(MenuTest, ANarrowWindowsBarWrapsOntoMoreRows) {
+    HWND w = Main();
+    int chrome = 2 * GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION);
+    int row = GetSystemMetrics(SM_CYMENU) - 1;
+    struct Case {
+        int width;
+        int rows;
+    } cases[] = {{500, 1}, {262, 2}, {120, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        MoveWindow(w, 0, 0, c.width, 300, TRUE);
+        RECT client;
+        GetClientRect(w, &client);
+        EXPECT_EQ(client.bottom, 300 - chrome - (c.rows * row + 1));
+        std::vector<RECT> items = win::user::menu::BarItemRects(w);
+        ASSERT_EQ(items.size(), 5u);
+        RECT bar = win::user::menu::ScreenBarRect(w);
+        EXPECT_EQ(items.back().top, bar.top + (c.rows - 1) * row);
+        EXPECT_LE(items.back().right, bar.right);
+    }
+}
+
 TEST_F(MenuTest, KeyboardChoosesByArrowsEnterAndMnemonics) {
     struct Case {
         std::vector<const char*> keys;
