@@ -80,6 +80,22 @@ void SetCaptionOnSize(HWND window, int client_width) {
     SetWindowText(window, Title);
 }
 
+// MainWindow's outer place and size as it stands. The client area less the frame, the
+// caption and one menu row gives the same, except when a narrow window's menu bar wraps
+// onto a second row: then that sum would move the window down a row at every fit.
+void KeepOuterPlace(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    CurrentGeometry.x = static_cast<short>(r.left);
+    CurrentGeometry.y = static_cast<short>(r.top);
+}
+void KeepOuterSize(HWND window) {
+    RECT r;
+    GetWindowRect(window, &r);
+    CurrentGeometry.width = static_cast<short>(r.right - r.left);
+    CurrentGeometry.height = static_cast<short>(r.bottom - r.top);
+}
+
 // Commands that size or lay out the view: off while MainWindow is an icon or maximised.
 void EnableLayoutCommands(HWND window, BOOL enable) {
     static constexpr WORD kCommands[] = {301, 701, 304, 305, 306};
@@ -93,9 +109,7 @@ void EnableLayoutCommands(HWND window, BOOL enable) {
 void Layout(HWND window, int w, int h) {
     EnableLayoutCommands(window, !(IsIconic(window) || IsZoomed(window)));
     SetCaptionOnSize(window, w);
-    CurrentGeometry.width = static_cast<short>(w + 2 * Metric(SM_CXFRAME));
-    CurrentGeometry.height =
-        static_cast<short>(h + 2 * Metric(SM_CYFRAME) + Metric(SM_CYCAPTION) + Metric(SM_CYMENU));
+    KeepOuterSize(window);
     int m = FrameSize != 0 ? FrameSize : LineHeight;
     int bar = ToolBarShown ? kToolBarHeight : 0;
     if (ViewWindow) MoveWindow(ViewWindow, m, m + bar, w - 2 * m, h - 2 * m - bar, TRUE);
@@ -406,11 +420,7 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             PostQuitMessage(0);
             return 0;
         case WM_MOVE:
-            CurrentGeometry.x =
-                static_cast<short>(static_cast<short>(LOWORD(lparam)) - Metric(SM_CXFRAME));
-            CurrentGeometry.y =
-                static_cast<short>(static_cast<short>(HIWORD(lparam)) - Metric(SM_CYFRAME) -
-                                   Metric(SM_CYCAPTION) - Metric(SM_CYMENU));
+            KeepOuterPlace(window);
             return 0;
         case WM_SIZE:
             Layout(window, LOWORD(lparam), HIWORD(lparam));

@@ -98,6 +98,18 @@ TEST_F(ViewerScenario, CtrlMHidesAndShowsTheToolBarWithTheMenuCheck) {
                                                  Caption("Mirevista - abcdef.bmp"), "exit 0"}));
 }
 
+TEST_F(ViewerScenario, ANarrowWindowsMenuBarWrapsAndItsLastTitleCanBeClicked) {
+    WritePicture("abcdef.bmp");
+    // Without the tool bar the window shrinks to its least width, too narrow for the five
+    // titles: Help goes to a second row, where a click opens it.
+    ASSERT_EQ(Run("wait 300\nkey ctrl+m\nwait 100\nclick 24 48\nkey v\nwait 300\nclose\n",
+                  "--screen 400x300 abcdef.bmp"),
+              0);
+    std::vector<std::string> trace = Trace();
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_EQ(trace[3], "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"");
+}
+
 TEST_F(ViewerScenario, AnIconIsCaptionedWithTheFileNameAloneOnceAFileIsShown) {
     WritePicture("a.bmp");
     struct Case {
