@@ -1,5 +1,6 @@
 // The viewer: a top-level window with the push buttons Index, Search and Back across
-// the top and the page below it, drawn with GDI.
+// the top and, below them, the page: a child window, drawn with GDI, that shows a
+// vertical scroll bar when the page is longer than its room.
 #include "platform/help/viewer.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@ constexpr int kButtons = 3;
 constexpr int kIndexButton = 0, kSearchButton = 1, kBackButton = 2;
 constexpr int kFirstButtonId = 100;
 constexpr COLORREF kLinkColour = RGB(0, 128, 0);
+constexpr char kPageClass[] = "HelpViewerPage";
+// A scroll bar's range and its thumb position travel as 16-bit signed values; a longer
+// page moves the bar by several pixels a step.
+constexpr int kMaxBarRange = 32767;
 
 // Texts of the viewer, written here in UTF-8 and shown in code page 932.
 const std::string& Text(const char* utf8) {
@@ -67,6 +72,7 @@ struct LaidLink {
 
 struct Viewer {
     HWND window = 0;
+    HWND page_window = 0;
     HTASK task = 0;
     std::string path;
     HelpFile file;
@@ -81,6 +87,8 @@ struct Viewer {
     std::vector<Run> runs;
     std::vector<LaidLink> links;
     int height = 0;
+    int bar_unit = 1;      // pixels of the page for one step of the scroll bar
+    bool fitting = false;  // showing or hiding the bar resizes the page while it is fitted
 };
 
 Viewer& V() {
@@ -105,10 +113,15 @@ bool ButtonEnabled(int i) {
     return i != kBackButton || !V().history.empty();
 }
 
+// The page window's size, its scroll bar included.
+SIZE PageRoom() {
+    RECT r{0, 0, 0, 0};
+    if (V().page_window) GetWindowRect(V().page_window, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
 int ViewHeight() {
-    RECT c;
-    GetClientRect(V().window, &c);
-    return std::max(0, c.bottom - kBarHeight);
+    return PageRoom().cy;
 }
 
 // The keywords a search text matches: every (keyword, topic) whose keyword starts
@@ -184,13 +197,11 @@ class Layout {
     int y_ = kMargin;
 };
 
-void LayOut() {
+void LayOut(int page_width) {
     Viewer& v = V();
-    RECT c;
-    GetClientRect(v.window, &c);
-    HDC dc = GetDC(v.window);
+    HDC dc = GetDC(v.page_window);
     {
-        Layout layout(v, dc, c.right - 2 * kMargin);
+        Layout layout(v, dc, page_width - 2 * kMargin);
         if (v.place.page == Page::kIndex) {
             layout.Heading(Text(kIndexHeading));
             for (std::size_t t = 0; t < v.file.topics.size(); ++t) {
@@ -212,20 +223,65 @@ void LayOut() {
             }
         }
     }
-    ReleaseDC(v.window, dc);
+    ReleaseDC(v.page_window, dc);
     if (v.focus >= static_cast<int>(v.links.size())) v.focus = v.links.empty() ? -1 : 0;
+}
+
+int MaxScroll() {
+    return std::max(0, V().height - ViewHeight());
 }
 
 void ClampScroll() {
     Viewer& v = V();
-    v.place.scroll = std::clamp(v.place.scroll, 0, std::max(0, v.height - ViewHeight()));
+    v.place.scroll = std::clamp(v.place.scroll, 0, MaxScroll());
+}
+
+// The bar's thumb where the page is scrolled to; the last step is the page's end.
+void SyncBar() {
+    Viewer& v = V();
+    SetScrollPos(v.page_window, SB_VERT, (v.place.scroll + v.bar_unit - 1) / v.bar_unit, TRUE);
+}
+
+// Lays the page out for its room: at the full width when it fits, else beside the bar,
+// whose range then covers the part that does not fit (0..0, hidden, when all fits).
+void Fit() {
+    Viewer& v = V();
+    if (!v.shown || !v.page_window) return;
+    SIZE room = PageRoom();
+    LayOut(room.cx);
+    bool bar = v.height > room.cy;
+    if (bar) LayOut(room.cx - GetSystemMetrics(SM_CXVSCROLL));
+    ClampScroll();
+    int max_scroll = MaxScroll();
+    v.bar_unit = std::max(1, (max_scroll + kMaxBarRange - 1) / kMaxBarRange);
+    v.fitting = true;
+    SetScrollRange(v.page_window, SB_VERT, 0, (max_scroll + v.bar_unit - 1) / v.bar_unit, FALSE);
+    v.fitting = false;
+    SyncBar();
+    InvalidateRect(v.page_window, nullptr, TRUE);
 }
 
 void Refresh() {
-    LayOut();
-    ClampScroll();
+    Fit();
     EnableWindow(V().buttons[kBackButton], ButtonEnabled(kBackButton));
-    InvalidateRect(V().window, nullptr, TRUE);
+}
+
+void ScrollTo(int y) {
+    Viewer& v = V();
+    int before = v.place.scroll;
+    v.place.scroll = y;
+    ClampScroll();
+    if (v.place.scroll == before) return;
+    SyncBar();
+    InvalidateRect(v.page_window, nullptr, TRUE);
+}
+
+void Scroll(int dy) {
+    ScrollTo(V().place.scroll + dy);
+}
+
+int PageStep() {
+    return std::max(kLineHeight, ViewHeight() - kLineHeight);
 }
 
 // Scrolls so that the focused link's first line is in view.
@@ -234,9 +290,8 @@ void ShowFocus() {
     if (v.focus < 0 || v.links[v.focus].rects.empty()) return;
     const RECT& r = v.links[v.focus].rects.front();
     int view = ViewHeight();
-    if (r.top < v.place.scroll) v.place.scroll = r.top - kMargin;
-    if (r.bottom > v.place.scroll + view) v.place.scroll = r.bottom + kMargin - view;
-    ClampScroll();
+    if (r.top < v.place.scroll) ScrollTo(r.top - kMargin);
+    if (r.bottom > v.place.scroll + view) ScrollTo(r.bottom + kMargin - view);
 }
 
 void Go(Place place) {
@@ -283,15 +338,38 @@ void MoveFocus(int step) {
         v.focus = ((v.focus + step) % n + n) % n;
     }
     ShowFocus();
-    InvalidateRect(v.window, nullptr, TRUE);
+    InvalidateRect(v.page_window, nullptr, TRUE);
 }
 
-void Scroll(int dy) {
+// WM_VSCROLL of the page's bar (and of the wheel, which sends the line codes).
+void BarScroll(WPARAM code, LPARAM lparam) {
     Viewer& v = V();
-    int before = v.place.scroll;
-    v.place.scroll += dy;
-    ClampScroll();
-    if (v.place.scroll != before) InvalidateRect(v.window, nullptr, TRUE);
+    switch (code) {
+        case SB_LINEUP:
+            Scroll(-kLineHeight);
+            break;
+        case SB_LINEDOWN:
+            Scroll(kLineHeight);
+            break;
+        case SB_PAGEUP:
+            Scroll(-PageStep());
+            break;
+        case SB_PAGEDOWN:
+            Scroll(PageStep());
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION:
+            ScrollTo(LOWORD(static_cast<DWORD>(lparam)) * v.bar_unit);
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(v.height);
+            break;
+        default:
+            break;
+    }
 }
 
 void SearchText(std::string text) {
@@ -343,10 +421,10 @@ void Key(int vk) {
             search ? MoveFocus(1) : Scroll(kLineHeight);
             break;
         case VK_PRIOR:
-            Scroll(-std::max(kLineHeight, ViewHeight() - kLineHeight));
+            Scroll(-PageStep());
             break;
         case VK_NEXT:
-            Scroll(std::max(kLineHeight, ViewHeight() - kLineHeight));
+            Scroll(PageStep());
             break;
         case VK_HOME:
             if (!search) Scroll(-v.place.scroll);
@@ -365,10 +443,10 @@ void Key(int vk) {
     }
 }
 
+// The link at a point of the page window's client area.
 int LinkAt(POINT p) {
     Viewer& v = V();
-    if (p.y < kBarHeight) return -1;
-    int y = p.y - kBarHeight + v.place.scroll;
+    int y = p.y + v.place.scroll;
     for (std::size_t i = 0; i < v.links.size(); ++i) {
         for (const RECT& r : v.links[i].rects) {
             if (p.x >= r.left && p.x < r.right && y >= r.top && y < r.bottom) {
@@ -389,7 +467,7 @@ HFONT MakeFont(bool bold, bool underline) {
                       SHIFTJIS_CHARSET, 0, 0, 0, 0, "System");
 }
 
-void Paint(HWND h) {
+void PaintBar(HWND h) {
     Viewer& v = V();
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(h, &ps);
@@ -409,19 +487,24 @@ void Paint(HWND h) {
     Line(dc, 0, kBarHeight - 1, c.right, kBarHeight - 1);
     SelectObject(dc, old_pen);
     DeleteObject(rule);
+    EndPaint(h, &ps);
+}
 
-    IntersectClipRect(dc, 0, kBarHeight, c.right, c.bottom);
+void PaintPage(HWND h) {
+    Viewer& v = V();
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT c;
+    GetClientRect(h, &c);
     HBRUSH page = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    RECT page_rect{0, kBarHeight, c.right, c.bottom};
-    FillRect(dc, &page_rect, page);
+    FillRect(dc, &c, page);
     DeleteObject(page);
     HFONT plain = MakeFont(false, false), bold = MakeFont(true, false),
           link = MakeFont(false, true);
     HGDIOBJ old_font = SelectObject(dc, plain);
-    int top = kBarHeight - v.place.scroll;
     for (const Run& run : v.runs) {
-        int y = run.y + top;
-        if (y + kLineHeight <= kBarHeight || y >= c.bottom) continue;
+        int y = run.y - v.place.scroll;
+        if (y + kLineHeight <= 0 || y >= c.bottom) continue;
         bool focused = run.link >= 0 && run.link == v.focus;
         SelectObject(dc, run.bold ? bold : run.link >= 0 ? link : plain);
         SetBkMode(dc, focused ? OPAQUE : TRANSPARENT);
@@ -447,26 +530,18 @@ LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     if (h != v.window) return DefWindowProc(h, message, wparam, lparam);
     switch (message) {
         case WM_PAINT:
-            Paint(h);
+            PaintBar(h);
             return 0;
         case WM_ERASEBKGND:
             return 1;
         case WM_SIZE:
-            if (v.shown) {
-                LayOut();
-                ClampScroll();
+            // A minimised viewer keeps its page as it was laid out.
+            if (v.page_window && wparam != SIZE_MINIMIZED) {
+                MoveWindow(v.page_window, 0, kBarHeight, LOWORD(static_cast<DWORD>(lparam)),
+                           std::max(0, HIWORD(static_cast<DWORD>(lparam)) - kBarHeight), TRUE);
             }
             InvalidateRect(h, nullptr, TRUE);
             return 0;
-        case WM_LBUTTONDOWN:
-            v.pressed_link = LinkAt(PointOf(lparam));
-            return 0;
-        case WM_LBUTTONUP: {
-            int link = v.pressed_link;
-            v.pressed_link = -1;
-            if (link >= 0 && LinkAt(PointOf(lparam)) == link) Follow(link);
-            return 0;
-        }
         case WM_COMMAND:
             if (wparam >= kFirstButtonId && wparam < kFirstButtonId + kButtons) {
                 // The keys stay with the page, not with the button just clicked.
@@ -511,7 +586,38 @@ LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     }
 }
 
-bool MakeWindow() {
+// The page below the bar: it paints, scrolls and takes the clicks on links; the keys stay
+// with the viewer's window.
+LRESULT PageProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    Viewer& v = V();
+    if (!v.page_window || h != v.page_window) return DefWindowProc(h, message, wparam, lparam);
+    switch (message) {
+        case WM_PAINT:
+            PaintPage(h);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SIZE:
+            if (!v.fitting) Fit();
+            return 0;
+        case WM_VSCROLL:
+            BarScroll(wparam, lparam);
+            return 0;
+        case WM_LBUTTONDOWN:
+            v.pressed_link = LinkAt(PointOf(lparam));
+            return 0;
+        case WM_LBUTTONUP: {
+            int link = v.pressed_link;
+            v.pressed_link = -1;
+            if (link >= 0 && LinkAt(PointOf(lparam)) == link) Follow(link);
+            return 0;
+        }
+        default:
+            return DefWindowProc(h, message, wparam, lparam);
+    }
+}
+
+bool RegisterClasses() {
     WNDCLASS wc{};
     if (!GetClassInfo(0, kViewerClass, &wc)) {
         wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -520,6 +626,18 @@ bool MakeWindow() {
         wc.lpszClassName = kViewerClass;
         if (!RegisterClass(&wc)) return false;
     }
+    if (!GetClassInfo(0, kPageClass, &wc)) {
+        wc = WNDCLASS{};
+        wc.lpfnWndProc = PageProc;
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.lpszClassName = kPageClass;
+        if (!RegisterClass(&wc)) return false;
+    }
+    return true;
+}
+
+bool MakeWindow() {
+    if (!RegisterClasses()) return false;
     int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     int w = std::min(560, sw), h = std::min(420, sh);
     int x = std::max(0, sw - w - 24), y = std::min(24, std::max(0, sh - h));
@@ -536,6 +654,14 @@ bool MakeWindow() {
                                     static_cast<HMENU>(kFirstButtonId + i), 0, nullptr);
     }
     EnableWindow(v.buttons[kBackButton], FALSE);
+    RECT c;
+    GetClientRect(v.window, &c);
+    v.page_window = CreateWindow(kPageClass, "", WS_CHILD | WS_VISIBLE, 0, kBarHeight, c.right,
+                                 std::max(0, c.bottom - kBarHeight), v.window, 0, 0, nullptr);
+    if (!v.page_window) {
+        DestroyWindow(v.window);
+        return false;
+    }
     return true;
 }
 
@@ -588,6 +714,7 @@ std::optional<ViewerState> CurrentViewer() {
     Viewer& v = V();
     ViewerState s;
     s.window = v.window;
+    s.page_window = v.page_window;
     s.page = v.place.page;
     if (v.place.page == Page::kTopic) s.topic = v.file.topics[v.place.topic].id;
     s.search_text = v.place.search;

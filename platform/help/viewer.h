@@ -39,6 +39,7 @@ struct ViewerLink {
 };
 struct ViewerState {
     HWND window = 0;
+    HWND page_window = 0;  // the page below the buttons, with its scroll bar
     Page page = Page::kIndex;
     std::string topic;  // the id of the topic shown (kTopic)
     std::string search_text;

@@ -12,6 +12,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/tasks.h"
+#include "platform/user/user_backend.h"
 #include "tests/common/golden.h"
 #include "tests/common/kernel_sandbox.h"
 #include "win/windows.h"
@@ -25,11 +26,22 @@ std::string Sj(const char* utf8) {
     return win::cp932::FromUtf8(utf8);
 }
 
-std::string Sample() {
-    std::ifstream in(std::string(MIREVO_SOURCE_DIR) + "/tests/data/sample.hlp", std::ios::binary);
+std::string SourceFile(const char* path) {
+    std::ifstream in(std::string(MIREVO_SOURCE_DIR) + "/" + path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// A topic of `lines` one-line paragraphs and a last link, `long` by name and key.
+std::string LongTopic(int lines) {
+    std::string text = "@help Long\n@topic long\n@title Long\n@keywords long\n";
+    for (int i = 0; i < lines; ++i) text += "Line " + std::to_string(i) + ".\n\n";
+    return text + "{Last link|long}\n";
+}
+// Its page in pixels: the margins, the title and each paragraph with their gaps of 8.
+int LongTopicHeight(int lines) {
+    return 8 + (lines + 2) * (16 + 8) + 8;
 }
 
 class HelpViewer : public ::testing::Test {
@@ -37,7 +49,7 @@ class HelpViewer : public ::testing::Test {
     HelpViewer() {
         win::help::ResetViewer();
         win::tasks::ResetTasks();
-        sandbox_.WriteFile(sandbox_.Work() + "/Mirevo.hlp", Sample());
+        sandbox_.WriteFile(sandbox_.Work() + "/Mirevo.hlp", SourceFile("tests/data/sample.hlp"));
     }
     ~HelpViewer() override {
         win::help::ResetViewer();
@@ -77,6 +89,56 @@ class HelpViewer : public ::testing::Test {
             if (l.text == Sj(utf8_text)) return ClickAt(l.rect);
         }
         ADD_FAILURE() << "no link " << utf8_text;
+    }
+    // The page's scroll bar as it stands.
+    struct Bar {
+        bool shown;
+        int max, pos;
+    };
+    Bar PageBar() {
+        HWND page = State().page_window;
+        int lo = -1, hi = -1;
+        GetScrollRange(page, SB_VERT, &lo, &hi);
+        EXPECT_EQ(lo, 0);
+        return Bar{(GetWindowLong(page, GWL_STYLE) & WS_VSCROLL) != 0, hi,
+                   GetScrollPos(page, SB_VERT)};
+    }
+    // The height of the page's room, and its width beside the bar.
+    RECT PageClient() {
+        RECT c;
+        GetClientRect(State().page_window, &c);
+        return c;
+    }
+    void SendBar(WPARAM code, int position = 0) {
+        SendMessage(State().page_window, WM_VSCROLL, code, MAKELPARAM(position, 0));
+        session_.RunUntilIdle();
+    }
+    void Wheel(int notches) {
+        RECT r;
+        GetWindowRect(State().page_window, &r);
+        session_.MoveMouse((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        win::user::InjectWheel(notches, 0);
+        session_.RunUntilIdle();
+    }
+    void Resize(int width, int height) {
+        RECT r;
+        GetWindowRect(State().window, &r);
+        MoveWindow(State().window, r.left, r.top, width, height, TRUE);
+        session_.RunUntilIdle();
+    }
+    // The screen's pixels under a rectangle given in screen coordinates.
+    static win::gdi::Surface Grab(RECT r) {
+        const win::gdi::Surface& screen = win::gdi::Screen();
+        win::gdi::Surface shot(r.right - r.left, r.bottom - r.top);
+        for (int y = 0; y < shot.height(); ++y) {
+            std::memcpy(shot.Row(y), screen.Row(r.top + y) + r.left * 3, shot.stride());
+        }
+        return shot;
+    }
+    ::testing::AssertionResult MatchesGoldenWindow(const std::string& name) {
+        RECT r;
+        GetWindowRect(State().window, &r);
+        return mirevo::testing::MatchesGolden(Grab(r), name);
     }
     std::vector<std::string> LinkTexts() {
         std::vector<std::string> out;
@@ -216,10 +278,7 @@ TEST_F(HelpViewer, AnotherFileReplacesTheOneShownAndItsHistory) {
 }
 
 TEST_F(HelpViewer, ALongTopicScrollsByKeysAndToTheFocusedLink) {
-    std::string text = "@help Long\n@topic long\n@title Long\n@keywords long\n";
-    for (int i = 0; i < 40; ++i) text += "Line " + std::to_string(i) + ".\n\n";
-    text += "{Last link|long}\n";
-    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", text);
+    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", LongTopic(40));
     ASSERT_TRUE(Key("long", "LONG.HLP"));
     EXPECT_EQ(State().scroll, 0);
     EXPECT_EQ(State().links.at(0).rect.bottom, 0);  // out of view
@@ -234,18 +293,214 @@ TEST_F(HelpViewer, ALongTopicScrollsByKeysAndToTheFocusedLink) {
     Press("end");
     int bottom = State().scroll;
     EXPECT_GT(bottom, page);
-    Press("pgdn");  // not below the end
+    EXPECT_EQ(PageBar().pos, bottom);  // the thumb follows the keys
+    Press("pgdn");                     // not below the end
     EXPECT_EQ(State().scroll, bottom);
     Press("home");
     EXPECT_EQ(State().scroll, 0);
+    EXPECT_EQ(PageBar().pos, 0);
     // Tab brings the link into view, and a click on it works there.
     Press("tab");
     EXPECT_GT(State().scroll, 0);
+    EXPECT_EQ(PageBar().pos, State().scroll);
     ASSERT_GT(State().links.at(0).rect.bottom, 0);
     // A link to the topic shown goes to its top, with no page to go back to.
     ClickLink("Last link");
     EXPECT_EQ(State().scroll, 0);
+    EXPECT_EQ(PageBar().pos, 0);
     EXPECT_FALSE(State().can_go_back);
+}
+
+// The bar shows only while the page is longer than its room, its range is the part that
+// does not fit, and the page is laid out beside it; resizing the window redoes both.
+TEST_F(HelpViewer, TheScrollBarsRangeFollowsTheTopicAndTheWindow) {
+    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", LongTopic(40));
+    const int bar = GetSystemMetrics(SM_CXVSCROLL);
+    ASSERT_TRUE(Key("long", "LONG.HLP"));
+    RECT page;
+    GetWindowRect(State().page_window, &page);
+    const int room_width = page.right - page.left, room = page.bottom - page.top;
+    ASSERT_LT(room, LongTopicHeight(40));
+    EXPECT_TRUE(PageBar().shown);
+    EXPECT_EQ(PageBar().max, LongTopicHeight(40) - room);
+    EXPECT_EQ(PageClient().right, room_width - bar);
+    EXPECT_EQ(PageClient().bottom, room);
+
+    // Text that fills its lines wraps before the bar, not under it.
+    std::string wide = "@help Wide\n@topic wide\n@title Wide\n@keywords wide\n";
+    for (int i = 0; i < 800; ++i) wide += "{あ|wide}";
+    sandbox_.WriteFile(sandbox_.Work() + "/wide.hlp", wide + "\n");
+    ASSERT_TRUE(Key("wide", "WIDE.HLP"));
+    ASSERT_TRUE(PageBar().shown);
+    int seen = 0;
+    for (const win::help::ViewerLink& l : State().links) {
+        if (l.rect.bottom == 0) continue;
+        ++seen;
+        EXPECT_LE(l.rect.right, PageClient().right) << l.rect.left << "," << l.rect.top;
+    }
+    EXPECT_GT(seen, 100);
+
+    ASSERT_TRUE(Key("機能概要"));  // a short topic: no bar, the whole width
+    EXPECT_FALSE(PageBar().shown);
+    EXPECT_EQ(PageBar().max, 0);
+    EXPECT_EQ(PageClient().right, room_width);
+
+    // Made smaller, the short topic no longer fits; made larger again, it does.
+    RECT window;
+    GetWindowRect(State().window, &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    Resize(width, height - room + 40);
+    EXPECT_TRUE(PageBar().shown);
+    EXPECT_GT(PageBar().max, 0);
+    EXPECT_EQ(PageClient().right, room_width - bar);
+    Press("end");
+    EXPECT_EQ(State().scroll, PageBar().max);
+    Resize(width, height);
+    EXPECT_FALSE(PageBar().shown);
+    EXPECT_EQ(State().scroll, 0);  // all of it in view again
+
+    // The long topic in a window 100 pixels lower has 100 more to scroll; scrolled to
+    // its end, a taller window keeps the end at the bottom.
+    ASSERT_TRUE(Key("long", "LONG.HLP"));
+    Resize(width, height - 100);
+    EXPECT_EQ(PageBar().max, LongTopicHeight(40) - room + 100);
+    Press("end");
+    Resize(width, height);
+    EXPECT_EQ(PageBar().max, LongTopicHeight(40) - room);
+    EXPECT_EQ(State().scroll, PageBar().max);
+    EXPECT_EQ(PageBar().pos, PageBar().max);
+}
+
+TEST_F(HelpViewer, EachScrollBarCodeMovesThePageAndStopsAtBothEnds) {
+    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", LongTopic(80));
+    ASSERT_TRUE(Key("long", "LONG.HLP"));
+    const int max = PageBar().max, page = PageClient().bottom - 16;
+    ASSERT_GT(max, 3 * page);
+    struct Case {
+        int from;
+        WPARAM code;
+        int position;  // of the thumb codes
+        int to;
+    } cases[] = {
+        {0, SB_LINEDOWN, 0, 16},      {40, SB_LINEUP, 0, 24},
+        {0, SB_LINEUP, 0, 0},         {10, SB_LINEUP, 0, 0},
+        {max, SB_LINEDOWN, 0, max},   {max - 5, SB_LINEDOWN, 0, max},
+        {0, SB_PAGEDOWN, 0, page},    {2 * page, SB_PAGEUP, 0, page},
+        {10, SB_PAGEUP, 0, 0},        {max - 10, SB_PAGEDOWN, 0, max},
+        {0, SB_THUMBTRACK, 123, 123}, {0, SB_THUMBPOSITION, 200, 200},
+        {0, SB_THUMBTRACK, max, max}, {300, SB_TOP, 0, 0},
+        {0, SB_BOTTOM, 0, max},       {50, SB_ENDSCROLL, 0, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " from " << c.from);
+        SendBar(SB_THUMBPOSITION, c.from);
+        ASSERT_EQ(State().scroll, c.from);
+        SendBar(c.code, c.position);
+        EXPECT_EQ(State().scroll, c.to);
+        EXPECT_EQ(PageBar().pos, c.to);
+    }
+
+    // The same with the mouse on the bar: the arrows, the shaft and the thumb dragged.
+    RECT r;
+    GetWindowRect(State().page_window, &r);
+    const int x = r.right - GetSystemMetrics(SM_CXVSCROLL) / 2,
+              arrow = GetSystemMetrics(SM_CYVSCROLL);
+    SendBar(SB_TOP);
+    session_.Click(x, r.bottom - arrow / 2);
+    session_.RunUntilIdle();
+    EXPECT_EQ(State().scroll, 16);
+    session_.Click(x, r.bottom - arrow - 4);  // the shaft below the thumb
+    session_.RunUntilIdle();
+    EXPECT_EQ(State().scroll, 16 + page);
+    session_.Click(x, r.top + arrow / 2);
+    session_.RunUntilIdle();
+    EXPECT_EQ(State().scroll, page);
+    SendBar(SB_TOP);
+    session_.Drag(x, r.top + arrow + 4, x, r.bottom);  // the thumb, to the end
+    session_.RunUntilIdle();
+    EXPECT_EQ(State().scroll, max);
+    EXPECT_EQ(PageBar().pos, max);
+}
+
+TEST_F(HelpViewer, TheWheelScrollsThreeLinesANotchWithinThePage) {
+    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", LongTopic(40));
+    ASSERT_TRUE(Key("long", "LONG.HLP"));
+    const int max = PageBar().max;
+    struct Case {
+        int from, notches, to;
+    } cases[] = {
+        {0, -1, 48}, {48, -2, 144}, {100, 1, 52}, {20, 1, 0}, {0, 3, 0}, {max - 20, -1, max},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.notches << " from " << c.from);
+        SendBar(SB_THUMBPOSITION, c.from);
+        Wheel(c.notches);
+        EXPECT_EQ(State().scroll, c.to);
+        EXPECT_EQ(PageBar().pos, c.to);
+    }
+    ASSERT_TRUE(Key("機能概要"));  // all of it in view: the wheel moves nothing
+    Wheel(-1);
+    EXPECT_EQ(State().scroll, 0);
+}
+
+// The index of the program's help file is longer than the window: a link below the fold,
+// scrolled into view, opens its own topic at its top; Back returns to the index where it
+// was scrolled to.
+TEST_F(HelpViewer, ALinkClickedAfterScrollingOpensItsTopic) {
+    const std::string text = SourceFile("resources/help/Mirevo.hlp");
+    std::optional<win::help::HelpFile> file = win::help::ParseHelpFile(text, nullptr);
+    ASSERT_TRUE(file);
+    sandbox_.WriteFile(sandbox_.Work() + "/Mirevo.hlp", text);
+    ASSERT_TRUE(Command(HELP_INDEX));
+    ASSERT_TRUE(PageBar().shown);
+    const int links = static_cast<int>(file->topics.size());
+    // The index's entries follow its heading, one line each, from 8 + 16 + 8 down.
+    auto entry_top = [](int i) { return 32 + 16 * i; };
+    const int room = PageClient().bottom;
+    int hidden = 0;  // the first entry not wholly in view
+    while (entry_top(hidden) + 16 <= room) ++hidden;
+    ASSERT_LT(hidden, links);
+    Wheel(-1);
+    const int scroll = State().scroll;
+    ASSERT_EQ(scroll, 48);
+    ASSERT_LE(entry_top(hidden) + 16 - scroll, room);  // now in view
+    EXPECT_TRUE(MatchesGoldenWindow("help_viewer_scrolled"));
+    RECT page;
+    GetWindowRect(State().page_window, &page);
+    for (int i : {hidden, 3}) {  // the one that came into view, one that moved up
+        SCOPED_TRACE(i);
+        session_.Click(page.left + 24, page.top + entry_top(i) - scroll + 8);
+        session_.RunUntilIdle();
+        EXPECT_EQ(State().topic, file->topics[i].id);
+        EXPECT_EQ(State().scroll, 0);
+        EXPECT_EQ(PageBar().pos, 0);
+        Press("alt+b");
+        EXPECT_EQ(State().page, Page::kIndex);
+        EXPECT_EQ(State().scroll, scroll);
+        EXPECT_EQ(PageBar().pos, scroll);
+    }
+}
+
+// A page taller than a bar's 16-bit range: the bar steps several pixels at a time, its
+// end is still the page's end, and lines still scroll by one line.
+TEST_F(HelpViewer, APageTallerThanTheBarsRangeScrollsToItsEnd) {
+    sandbox_.WriteFile(sandbox_.Work() + "/long.hlp", LongTopic(3000));
+    ASSERT_TRUE(Key("long", "LONG.HLP"));
+    const int end = LongTopicHeight(3000) - PageClient().bottom;
+    ASSERT_GT(end, 32767);
+    Bar bar = PageBar();
+    EXPECT_LE(bar.max, 32767);
+    EXPECT_GT(bar.max, 32767 / 2);
+    SendBar(SB_THUMBPOSITION, bar.max);
+    EXPECT_EQ(State().scroll, end);
+    SendBar(SB_THUMBTRACK, bar.max / 2);
+    EXPECT_NEAR(State().scroll, end / 2, 3);
+    int middle = State().scroll;
+    SendBar(SB_LINEDOWN);
+    EXPECT_EQ(State().scroll, middle + 16);
+    Press("end");
+    EXPECT_EQ(State().scroll, end);
+    EXPECT_EQ(PageBar().pos, bar.max);
 }
 
 TEST_F(HelpViewer, WinHelpExeStartsTheSameViewerAsATask) {
@@ -280,12 +535,9 @@ TEST_F(HelpViewer, TheViewerLooksAsTheHelpWindowOfTheTimeDid) {
     GetClientRect(window, &client);
     POINT origin{0, 0};
     ClientToScreen(window, &origin);
-    const win::gdi::Surface& screen = win::gdi::Screen();
-    win::gdi::Surface shot(client.right, client.bottom);
-    for (int y = 0; y < client.bottom; ++y) {
-        std::memcpy(shot.Row(y), screen.Row(origin.y + y) + origin.x * 3, shot.stride());
-    }
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(shot, "help_viewer_topic"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(
+        Grab(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}),
+        "help_viewer_topic"));
 }
 
 }  // namespace
