@@ -68,6 +68,21 @@ TEST_F(ViewerScenario, KeysAndTheMenuSwitchTheDisplayModeWithItsCheckAndLamp) {
     }
 }
 
+TEST_F(ViewerScenario, TheAcceleratorsOpenTheirDialogsHelpAndTheEnd) {
+    WritePicture("a.bmp");
+    // Each window that opens is closed again: Esc for a dialog, Alt+F4 for the help.
+    ASSERT_EQ(Run("wait 300\nkey ctrl+o\nwait 100\nkey esc\nwait 100\nkey ctrl+v\nwait 100\n"
+                  "key esc\nwait 100\nkey f1\nwait 300\nkey alt+f4\nwait 100\nkey alt+f4\n"
+                  "wait 100\n",
+                  "--screen 640x480 a.bmp"),
+              0);
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{
+                  kStart, Caption("Mirevista - a.bmp"), "caption class=\"#32770\" text=\"開く\"",
+                  "caption class=\"#32770\" text=\"表示設定\"",
+                  "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"", "exit 0"}));
+}
+
 TEST_F(ViewerScenario, CtrlMHidesAndShowsTheToolBarWithTheMenuCheck) {
     // A name long enough that the caption does not fit the least width without the bar.
     WritePicture("abcdef.bmp");
