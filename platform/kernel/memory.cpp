@@ -36,6 +36,7 @@ struct GlobalMemory {
     int failing_allocations = 0;
     int failing_locks = 0;
     std::optional<DWORD> limit;
+    bool fill_overwrite_blocks = false;
 };
 
 GlobalMemory& State() {
@@ -79,11 +80,16 @@ void SetByteLimit(std::optional<DWORD> limit) {
     State().limit = limit;
 }
 
+void FillOverwriteBlocks(bool fill) {
+    State().fill_overwrite_blocks = fill;
+}
+
 void ResetFaults() {
     GlobalMemory& m = State();
     m.failing_allocations = 0;
     m.failing_locks = 0;
     m.limit.reset();
+    m.fill_overwrite_blocks = false;
 }
 
 DWORD BytesOutstanding() {
@@ -145,7 +151,9 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
 }
 
 HGLOBAL GlobalAllocForOverwrite(DWORD size) {
-    return win::memory::Allocate(GMEM_MOVEABLE, size, win::memory::Fresh::kAsLeft);
+    using win::memory::Fresh;
+    return win::memory::Allocate(GMEM_MOVEABLE, size,
+                                 State().fill_overwrite_blocks ? Fresh::kFilled : Fresh::kAsLeft);
 }
 
 LPVOID GlobalLock(HGLOBAL block) {

@@ -19,7 +19,10 @@ void FailNextLocks(int count);
 // An allocation fails when it would take the bytes outstanding above limit;
 // nullopt lifts the limit.
 void SetByteLimit(std::optional<DWORD> limit);
-// Ends every injected failure and the limit.
+// Blocks had for overwrite (GlobalAllocForOverwrite) are filled like the others, so
+// that a test sees any byte such a caller leaves unwritten; off by default.
+void FillOverwriteBlocks(bool fill);
+// Ends every injected failure, the limit and the fill of blocks had for overwrite.
 void ResetFaults();
 
 // Bytes in live blocks, as allocated (blocks made for resources are not counted).

@@ -42,6 +42,9 @@ class BitmapReader : public ::testing::Test {
   protected:
     void SetUp() override {
         win::memory::ResetGlobalMemory();
+        // The pixel block is had without the fill; with it, a byte the reader leaves
+        // unwritten shows as 0xCC.
+        win::memory::FillOverwriteBlocks(true);
         InitFileTable();
         ResetLzssRing();
         Instance = win::tasks::ProgramInstance();
@@ -225,8 +228,10 @@ TEST_F(BitmapReader, PicturesOfManyReadsAgreeWithTheReference) {
 }
 
 TEST_F(BitmapReader, AFailedReadLeavesZerosWhereTheFileGaveNothing) {
-    // The pixel block is had without the fill that shows unwritten memory, and a block
-    // of this size reuses the buffer of the picture read before: none of that may stay.
+    // The pixel block is had without the fill that shows unwritten memory (as in the
+    // program, unlike the other tests here), and a block of this size reuses the buffer
+    // of the picture read before: none of that may stay.
+    win::memory::FillOverwriteBlocks(false);
     Picture p = test::pictures::MakePicture(24, 600, 600, false, 0, 21);
     Bytes bmp = test::pictures::BmpFile(p);
     CsLayout method3;

@@ -204,6 +204,12 @@ TEST_F(GlobalMemory, AllocationForOverwriteKeepsTheRulesOfGlobalAlloc) {
     EXPECT_EQ(GlobalAllocForOverwrite(win::memory::kMaxBlockBytes + 1), 0);
     win::memory::FailNextAllocations(1);
     EXPECT_EQ(GlobalAllocForOverwrite(10), 0);
+    // Tests may have such blocks filled like the others.
+    win::memory::FillOverwriteBlocks(true);
+    HGLOBAL filled = GlobalAllocForOverwrite(4);
+    EXPECT_EQ(std::memcmp(GlobalLock(filled), "\xCC\xCC\xCC\xCC", 4), 0);
+    GlobalUnlock(filled);
+    GlobalFree(filled);
     win::memory::SetByteLimit(50);
     EXPECT_EQ(GlobalAllocForOverwrite(51), 0);
     EXPECT_NE(GlobalAllocForOverwrite(50), 0);
