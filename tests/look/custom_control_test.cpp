@@ -6,17 +6,6 @@
 namespace look_test {
 namespace {
 
-constexpr COLORREF kLight = RGB(192, 192, 192);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(127, 127, 127);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
-std::string Text(HWND window) {
-    char text[256];
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
 class CustomControlTest : public LookTest {
   protected:
     CustomControlTest() {

@@ -5,11 +5,6 @@
 namespace look_test {
 namespace {
 
-constexpr COLORREF kLight = RGB(192, 192, 192);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(127, 127, 127);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-
 LRESULT FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == WM_PAINT) {
         PaintMainFrame(h, ToolBarShown ? kToolBarHeight : 0, GetWindowWord(h, 0) & 1,

@@ -22,6 +22,18 @@
 
 namespace look_test {
 
+// The colours the look draws with.
+inline constexpr COLORREF kLight = RGB(192, 192, 192);
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kGrey = RGB(127, 127, 127);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+inline std::string Text(HWND window) {
+    char text[256];
+    GetWindowText(window, text, sizeof text);
+    return text;
+}
+
 class LookTest : public ::testing::Test {
   protected:
     LookTest();

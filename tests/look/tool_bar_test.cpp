@@ -5,16 +5,6 @@
 namespace look_test {
 namespace {
 
-constexpr COLORREF kLight = RGB(192, 192, 192);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kGrey = RGB(127, 127, 127);
-
-std::string Text(HWND window) {
-    char text[256];
-    GetWindowText(window, text, sizeof text);
-    return text;
-}
-
 class ToolBarTest : public LookTest {
   protected:
     ToolBarTest() { Register(); }
