@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "tests/common/golden.h"
 #include "tests/common/picture_files.h"
 #include "tests/common/program_run.h"
 

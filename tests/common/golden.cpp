@@ -79,3 +79,27 @@ win::gdi::Surface SideBySide(const win::gdi::Surface& actual, const win::gdi::Su
 }
 
 }  // namespace mirevo::testing
+
+namespace test {
+
+win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h) {
+    win::gdi::Surface out(w, h);
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            bool inside =
+                x + col >= 0 && x + col < from.width() && y + row >= 0 && y + row < from.height();
+            out.SetPixel(col, row, inside ? from.Pixel(x + col, y + row) : RGB(0, 0, 0));
+        }
+    }
+    return out;
+}
+
+win::gdi::Surface ScreenPart(const RECT& r) {
+    const win::gdi::Surface& screen = win::gdi::Screen();
+    int left = std::max<int>(r.left, 0), top = std::max<int>(r.top, 0);
+    int right = std::min<int>(r.right, screen.width());
+    int bottom = std::min<int>(r.bottom, screen.height());
+    return CutSurface(screen, left, top, std::max(right - left, 0), std::max(bottom - top, 0));
+}
+
+}  // namespace test

@@ -16,3 +16,12 @@ namespace mirevo::testing {
 ::testing::AssertionResult MatchesGolden(const win::gdi::Surface& actual, const std::string& name);
 
 }  // namespace mirevo::testing
+
+namespace test {
+
+// The part of a picture from (x, y), w x h; black where it lies outside the picture.
+win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h);
+// The part of the screen inside r (screen coordinates), held to the screen.
+win::gdi::Surface ScreenPart(const RECT& r);
+
+}  // namespace test

@@ -60,16 +60,4 @@ win::gdi::Surface ProgramRun::Screenshot(const std::string& name) const {
     return shot;
 }
 
-win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h) {
-    win::gdi::Surface out(w, h);
-    for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) {
-            bool inside =
-                x + col >= 0 && x + col < from.width() && y + row >= 0 && y + row < from.height();
-            out.SetPixel(col, row, inside ? from.Pixel(x + col, y + row) : RGB(0, 0, 0));
-        }
-    }
-    return out;
-}
-
 }  // namespace test

@@ -39,7 +39,4 @@ class ProgramRun {
     std::filesystem::path dir_;
 };
 
-// The part of a picture from (x, y), w x h; black where it lies outside the picture.
-win::gdi::Surface CutSurface(const win::gdi::Surface& from, int x, int y, int w, int h);
-
 }  // namespace test

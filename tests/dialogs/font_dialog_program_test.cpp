@@ -26,21 +26,6 @@
 
 namespace {
 
-// A part of the screen as its own picture, held to the screen.
-win::gdi::Surface Cut(RECT r) {
-    const win::gdi::Surface& screen = win::gdi::Screen();
-    r.left = std::max(r.left, 0);
-    r.top = std::max(r.top, 0);
-    r.right = std::min(r.right, screen.width());
-    r.bottom = std::min(r.bottom, screen.height());
-    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x)
-            out.SetPixel(x - r.left, y - r.top, screen.Pixel(x, y));
-    }
-    return out;
-}
-
 std::string CaptionOf(HWND window) {
     char text[64] = "";
     GetWindowText(window, text, sizeof text);
@@ -76,7 +61,8 @@ TEST(FontDialogInTheProgram, OpensFromTheMenuOverMainWindowAndKeepsTheSmallestSi
             RECT r;
             GetWindowRect(program_dialog, &r);
             EXPECT_TRUE(mirevo::testing::MatchesGolden(
-                Cut({r.left - 12, r.top - 12, r.right + 12, r.bottom + 12}), "dialog_font"));
+                test::ScreenPart({r.left - 12, r.top - 12, r.right + 12, r.bottom + 12}),
+                "dialog_font"));
             SetDlgItemText(program_dialog, 103, "20");
             CheckDlgButton(program_dialog, 106, BST_CHECKED);
             session.Key("enter");

@@ -295,7 +295,7 @@ TEST_F(CustomControlTest, GoldenOfEachKind) {
     RECT r = ClientOnScreen(host_);
     r.right = r.left + 190;
     r.bottom = r.top + 106;
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(r), "look_custom_controls"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(test::ScreenPart(r), "look_custom_controls"));
 }
 
 }  // namespace

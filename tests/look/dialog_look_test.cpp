@@ -31,7 +31,7 @@ TEST_F(DialogLookTest, GoldenOfTheAboutDialogWithTheLook) {
     // The edge, the pattern, and the strip over OK.
     EXPECT_EQ(ScreenPixel(dialog, 5, 0), RGB(255, 255, 255));
     EXPECT_EQ(ScreenPixel(dialog, client.right - client.left - 1, 5), RGB(127, 127, 127));
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(client), "look_dialog_about"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(test::ScreenPart(client), "look_dialog_about"));
     RemoveDialogLook(dialog);
     DestroyWindow(dialog);
 }

@@ -114,7 +114,8 @@ TEST_F(FrameTest, TheFrameIsPatternedWithARaisedOuterAndASunkenInnerEdge) {
             EXPECT_EQ(ScreenPixel(frame, 2, top + 2 + (top % 2)), kWhite);
             EXPECT_EQ(ScreenPixel(frame, 3, top + 2 + (top % 2)), kLight);
         }
-        EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(ClientOnScreen(frame)), c.golden));
+        EXPECT_TRUE(
+            mirevo::testing::MatchesGolden(test::ScreenPart(ClientOnScreen(frame)), c.golden));
         DestroyWindow(frame);
         host_ = 0;
     }

@@ -43,16 +43,6 @@ HWND LookTest::MakeControl(int kind, const char* text, int x, int y, int w, int 
     return c;
 }
 
-win::gdi::Surface LookTest::Cut(const RECT& r) {
-    const win::gdi::Surface& screen = win::gdi::Screen();
-    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x)
-            out.SetPixel(x - r.left, y - r.top, screen.Pixel(x, y));
-    }
-    return out;
-}
-
 RECT LookTest::ClientOnScreen(HWND window) {
     RECT r;
     GetClientRect(window, &r);

@@ -46,8 +46,6 @@ class LookTest : public ::testing::Test {
     // A KivCustom control of that kind on the host.
     HWND MakeControl(int kind, const char* text, int x, int y, int w, int h, WORD id = 7);
 
-    // A part of the screen as its own picture.
-    static win::gdi::Surface Cut(const RECT& r);
     // The window's client area on the screen.
     static RECT ClientOnScreen(HWND window);
     static COLORREF ScreenPixel(HWND window, int x, int y);

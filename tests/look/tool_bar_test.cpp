@@ -127,7 +127,8 @@ TEST_F(ToolBarTest, GoldenOfTheToolBarOverThePatternedFrame) {
     // Auto's lamp alone is lit.
     EXPECT_EQ(ScreenPixel(ToolBarButton(306), 5, 5), RGB(0, 255, 0));
     EXPECT_EQ(ScreenPixel(ToolBarButton(304), 5, 5), RGB(0, 128, 0));
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(ClientOnScreen(host_)), "look_tool_bar"));
+    EXPECT_TRUE(
+        mirevo::testing::MatchesGolden(test::ScreenPart(ClientOnScreen(host_)), "look_tool_bar"));
 }
 
 TEST_F(ToolBarTest, TheLogoStaysItsTimeCentredOnTheScreen) {
@@ -148,7 +149,7 @@ TEST_F(ToolBarTest, TheLogoStaysItsTimeCentredOnTheScreen) {
     EXPECT_EQ(r.top, (768 - 200) / 2);
     session_.RunFor(900);
     EXPECT_TRUE(IsWindow(logo));
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(r), "look_logo"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(test::ScreenPart(r), "look_logo"));
     session_.RunFor(300);
     EXPECT_FALSE(IsWindow(logo));
     EXPECT_EQ(LogoWindow, 0);

@@ -11,13 +11,7 @@ namespace {
 win::gdi::Surface Shot(HWND window) {
     RECT r;
     GetWindowRect(window, &r);
-    const win::gdi::Surface& screen = win::gdi::Screen();
-    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
-    for (int y = 0; y < out.height(); ++y) {
-        for (int x = 0; x < out.width(); ++x)
-            out.SetPixel(x, y, screen.Pixel(r.left + x, r.top + y));
-    }
-    return out;
+    return test::ScreenPart(r);
 }
 
 HWND g_dialog = 0;

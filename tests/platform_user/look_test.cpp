@@ -13,18 +13,6 @@ namespace {
 
 using Codes = std::vector<std::pair<UINT, WPARAM>>;
 
-// A part of the screen as its own picture, for a golden.
-win::gdi::Surface Cut(const RECT& r) {
-    const win::gdi::Surface& screen = win::gdi::Screen();
-    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            out.SetPixel(x - r.left, y - r.top, screen.Pixel(x, y));
-        }
-    }
-    return out;
-}
-
 RECT Grow(RECT r, int by) {
     return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by};
 }
@@ -91,11 +79,12 @@ TEST_F(LookTest, GoldenOverlappedWindowActiveAndInactive) {
     SetScrollRange(w, SB_HORZ, 0, 4, TRUE);
     session_.RunUntilIdle();
     ASSERT_EQ(GetActiveWindow(), w);
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(Grow(WindowRect(w), 2)), "user_window_active"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(test::ScreenPart(Grow(WindowRect(w), 2)),
+                                               "user_window_active"));
     SetActiveWindow(main_);
     session_.RunUntilIdle();
-    EXPECT_TRUE(
-        mirevo::testing::MatchesGolden(Cut(Grow(WindowRect(w), 2)), "user_window_inactive"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(test::ScreenPart(Grow(WindowRect(w), 2)),
+                                               "user_window_inactive"));
 }
 
 TEST_F(LookTest, GoldenIconsOnTheDesktop) {
@@ -115,13 +104,13 @@ TEST_F(LookTest, GoldenIconsOnTheDesktop) {
     RECT around{std::min(q.left, r.left) - 24, r.top - 4, std::max(q.right, r.right) + 24,
                 GetSystemMetrics(SM_CYSCREEN)};
     ASSERT_LE(r.bottom + 4 + 2 * 16, around.bottom);
-    EXPECT_TRUE(mirevo::testing::MatchesGolden(Cut(around), "user_icons_on_desktop"));
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(test::ScreenPart(around), "user_icons_on_desktop"));
     // Restored or destroyed, icons and titles leave the desktop as it was.
     ShowWindow(w, SW_RESTORE);
     ShowWindow(w, SW_HIDE);
     DestroyWindow(quiet);
     session_.RunUntilIdle();
-    win::gdi::Surface after = Cut(around);
+    win::gdi::Surface after = test::ScreenPart(around);
     for (int y = 0; y < after.height(); ++y) {
         for (int x = 0; x < after.width(); ++x) {
             ASSERT_EQ(after.Pixel(x, y), GetSysColor(COLOR_BACKGROUND)) << x << "," << y;

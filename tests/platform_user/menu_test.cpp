@@ -485,18 +485,6 @@ TEST_F(MenuTest, TrackPopupMenuChoosesOrCancels) {
     DestroyMenu(popup);
 }
 
-// A part of the screen as its own picture.
-win::gdi::Surface Cut(const RECT& r) {
-    const win::gdi::Surface& screen = win::gdi::Screen();
-    win::gdi::Surface out(r.right - r.left, r.bottom - r.top);
-    for (int y = r.top; y < r.bottom; ++y) {
-        for (int x = r.left; x < r.right; ++x) {
-            out.SetPixel(x - r.left, y - r.top, screen.Pixel(x, y));
-        }
-    }
-    return out;
-}
-
 TEST_F(MenuTest, GoldenMenuDroppedDown) {
     // A program's window: a white client area under the menu.
     WNDCLASS wc{};
@@ -513,7 +501,7 @@ TEST_F(MenuTest, GoldenMenuDroppedDown) {
     win::gdi::Surface shot;
     session_.SetDriver([&] {
         if (!OpenPopup()) return false;
-        shot = Cut(RECT{10, 10, 390, 270});
+        shot = test::ScreenPart(RECT{10, 10, 390, 270});
         session_.Key("esc");
         session_.Key("esc");
         return true;
