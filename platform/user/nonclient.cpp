@@ -273,12 +273,7 @@ bool TrackCaptionButton(HWND window, LRESULT hit) {
     bool inside = true, released = false;
     while (!released) {
         MSG m;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            inside = false;
-            break;
-        }
-        if (!IsWindow(window) || GetCapture() != window) {
+        if (!NextCapturedMessage(window, &m)) {
             inside = false;
             break;
         }

@@ -289,11 +289,7 @@ void Track(HWND window, bool vertical, POINT screen_point) {
     POINT last = p;
     for (;;) {
         MSG m;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            break;
-        }
-        if (!IsWindow(window) || GetCapture() != window) break;
+        if (!NextCapturedMessage(window, &m)) break;
         bool done = false;
         switch (m.message) {
             case WM_MOUSEMOVE:

@@ -167,11 +167,7 @@ void TrackMoveSize(HWND window, WPARAM command, LPARAM lparam) {
     bool accept = false;
     for (;;) {
         MSG m;
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage(static_cast<int>(m.wParam));
-            break;
-        }
-        if (!IsWindow(window) || GetCapture() != window) break;
+        if (!NextCapturedMessage(window, &m)) break;
         bool done = false;
         switch (m.message) {
             case WM_MOUSEMOVE:

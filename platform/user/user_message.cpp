@@ -458,6 +458,14 @@ void SetHostTextInput(bool on) {
     HostTextInput() = on;
 }
 
+bool NextCapturedMessage(HWND window, MSG* m) {
+    if (!GetMessage(m, 0, 0, 0)) {
+        PostQuitMessage(static_cast<int>(m->wParam));
+        return false;
+    }
+    return IsWindow(window) && GetCapture() == window;
+}
+
 }  // namespace win::user
 
 BOOL TranslateMessage(const MSG* msg) {

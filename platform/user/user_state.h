@@ -210,6 +210,10 @@ void ActivateWindow(HWND h, WPARAM how);
 // Activates the window that should follow h when h can no longer be active.
 void ActivateNext(HWND h);
 bool CookInput(const RawInput& in);
+// The next message of a loop that holds the mouse for window (a button, a scroll bar, a
+// move); false when the loop must end: WM_QUIT (posted again for the loop outside), the
+// window gone or the capture lost (user_message.cpp).
+bool NextCapturedMessage(HWND window, MSG* m);
 
 // Observers (user_message.cpp).
 void NotifyCaptionChanged(HWND window, std::string_view class_name, std::string_view text);
