@@ -86,8 +86,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Decodes one UTF-8 sequence at s[i]; an invalid one yields U+FFFD and one byte.
-char32_t NextUtf8(std::string_view s, size_t& i) {
+}  // namespace
+
+char32_t NextUtf8(std::string_view s, std::size_t& i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
     if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
@@ -106,8 +107,6 @@ char32_t NextUtf8(std::string_view s, size_t& i) {
     i += extra + 1;
     return cp;
 }
-
-}  // namespace
 
 char32_t ToUnicode(unsigned code) {
     return code < 0x10000 ? GetTables().to_unicode[code] : 0;

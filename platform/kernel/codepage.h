@@ -24,4 +24,8 @@ std::string FromUtf8(std::string_view utf8);
 // True when the text is valid code page 932 and maps wholly to Unicode.
 bool IsValid(std::string_view cp932);
 
+// Decodes the UTF-8 sequence at s[i] and moves i past it; an invalid one yields U+FFFD
+// and one byte.
+char32_t NextUtf8(std::string_view s, std::size_t& i);
+
 }  // namespace win::cp932

@@ -20,20 +20,6 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-// Decodes one UTF-8 code point at s[i] and moves i past it; U+FFFD for a bad sequence.
-char32_t NextCodePoint(std::string_view s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 }  // namespace
 
 int VirtualKeyOf(std::string_view name) {
@@ -188,7 +174,7 @@ bool Session::Key(std::string_view chord) {
 
 void Session::Type(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
-        char32_t cp = NextCodePoint(utf8, i);
+        char32_t cp = cp932::NextUtf8(utf8, i);
         if (cp >= 'a' && cp <= 'z') {
             user::InjectKey(static_cast<int>(cp - 'a' + 'A'), true);
             user::InjectKey(static_cast<int>(cp - 'a' + 'A'), false);

@@ -31,20 +31,6 @@ constexpr const char* kDefaultTitle = "Mirevista";
 constexpr std::uint32_t kStatusMs = 4000;
 constexpr int kNoKey = 0xFF;
 
-// Decodes one UTF-8 code point at s[i] and moves i past it; U+FFFD for a bad sequence.
-char32_t NextCodePoint(const std::string& s, std::size_t& i) {
-    unsigned char c = static_cast<unsigned char>(s[i++]);
-    if (c < 0x80) return c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    if (extra < 0) return 0xFFFD;
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 bool MakeFolders(const std::string& path) {
     for (std::size_t i = 1; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
@@ -487,7 +473,7 @@ void Session::Wait(int timeout_ms) {
                 if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
                 std::string text = e.text.text;
                 for (std::size_t i = 0; i < text.size();) {
-                    if (unsigned code = cp932::FromUnicode(NextCodePoint(text, i))) {
+                    if (unsigned code = cp932::FromUnicode(cp932::NextUtf8(text, i))) {
                         user::InjectCharacter(code);
                     }
                 }
