@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/user/controls.h"
 #include "win/resources.h"
 #include "win/text.h"
 
@@ -176,22 +177,8 @@ void SyncSystemMenu(HWND window, HMENU system_menu) {
 }
 
 unsigned Mnemonic(const std::string& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (IsDBCSLeadByte(c) && i + 1 < text.size()) {
-            ++i;
-            continue;
-        }
-        if (c != '&' || i + 1 >= text.size()) continue;
-        auto next = static_cast<unsigned char>(text[i + 1]);
-        if (next == '&') {
-            ++i;
-            continue;
-        }
-        if (IsDBCSLeadByte(next)) return 0;
-        return next >= 'a' && next <= 'z' ? next - 'a' + 'A' : next;
-    }
-    return 0;
+    unsigned c = MnemonicOf(text);
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 void WindowDestroyed(Window& w) {
