@@ -213,7 +213,7 @@ void Confirm(HWND dialog) {
     int cut = LastSeparator(work.text);
     if (FindChar(work.text, '*') >= 0 || FindChar(work.text, '?') >= 0) {
         // Held to what the pattern kept between openings can take.
-        CopyText(work.pattern, work.text + cut + 1, sizeof OpenPattern);
+        CopyText(work.pattern, work.text + (cut + 1), sizeof OpenPattern);
         AnsiLower(work.pattern);
         SendOpenDirectory(dialog);
         return;
@@ -238,7 +238,7 @@ void Confirm(HWND dialog) {
         SetRedraw(dialog, TRUE);
         SelectCurrentDrive(dialog);
     }
-    CopyText(name, work.text + cut + 1, sizeof name);
+    CopyText(name, work.text + (cut + 1), sizeof name);
     PutName(dialog, name);
     OFSTRUCT of;
     if (OpenFile(name, &of, OF_EXIST) == HFILE_ERROR) {
