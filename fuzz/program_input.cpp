@@ -341,6 +341,9 @@ bool Play(Bytes& in, win::headless::Session& session, std::size_t* played) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The program's start drive is the working folder; the fuzzer's own paths are
+    // relative to the one it started in.
+    static const std::string started_in = fs::current_path().string();
     const World& world = TheWorld();
     FreshFolder(world);
     FreshState();
@@ -367,5 +370,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     win::tasks::ResetTasks();
     win::memory::ResetGlobalMemory();
+    if (chdir(started_in.c_str()) != 0) std::abort();
     return 0;
 }
