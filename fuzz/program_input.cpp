@@ -272,7 +272,7 @@ bool Play(Bytes& in, win::headless::Session& session, std::size_t* played) {
         return false;
     }
     win::user::SetHostTextInput(false);
-    switch (in.Next() % 13) {
+    switch (in.Next() % 16) {
         case 0:
         case 1: {
             POINT p = PointFrom(in);
@@ -327,6 +327,32 @@ bool Play(Bytes& in, win::headless::Session& session, std::size_t* played) {
             win::shell::DropFiles(files, at);
             break;
         }
+        case 13:
+            // The system runs short of memory for the next few requests.
+            switch (in.Next() % 3) {
+                case 0:
+                    win::memory::FailNextAllocations(1 + static_cast<int>(in.Next() % 4));
+                    break;
+                case 1:
+                    win::memory::FailNextLocks(1 + static_cast<int>(in.Next() % 3));
+                    break;
+                default:
+                    win::memory::SetByteLimit(in.Next16() * 256u);
+                    break;
+            }
+            break;
+        case 14: {
+            // A button held down over the next events, or let go.
+            POINT p = PointFrom(in);
+            bool down = in.Next() % 2 == 0;
+            win::user::InjectMouseMove(p.x, p.y);
+            win::user::InjectButton(0, down);
+            break;
+        }
+        case 15:
+            // The host window closed: the session asks every window, then ends them.
+            if (in.Next() % 4 == 0) win::user::EndWindowsSession(true);
+            break;
         default: {
             int notches = static_cast<int>(in.Next() % 7) - 3;
             POINT at = PointFrom(in);
