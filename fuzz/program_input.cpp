@@ -376,6 +376,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         win::headless::Session session;
         Bytes in(data, size);
+        // A first byte from 0xF0 up picks the program's command line: started with a
+        // file, as from the file manager, or shown minimised or hidden.
+        static const char* kCommandLines[] = {
+            "d:\\lighths.bmp",       "D:\\PICS\\MOUNTAIN.CS", "broken.bmp",
+            "nothing.bmp /show-min", "balloon.cs /show-hide", "/show-min",
+            "d:\\pics\\deep\\",      "\"d:\\lighths.bmp\""};
+        const char* command_line = "";
+        if (size > 0 && data[0] >= 0xF0) command_line = kCommandLines[in.Next() % 8];
         std::size_t played = 0;
         // The logo has gone before the first event, as a user would see the window.
         bool started = false;
@@ -389,7 +397,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         // A loop that never takes WM_QUIT after the input ran out would hang the run.
         win::user::SetAbandonHandler([] { __builtin_trap(); });
-        MirevoMain(win::tasks::ProgramInstance(), 0, "", SW_SHOWNORMAL);
+        MirevoMain(win::tasks::ProgramInstance(), 0, command_line, SW_SHOWNORMAL);
         win::user::SetAbandonHandler(nullptr);
         win::help::ResetViewer();
         ResetLook();
