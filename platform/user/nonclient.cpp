@@ -289,15 +289,8 @@ bool TrackCaptionButton(HWND window, LRESULT hit) {
                 released = m.message == WM_LBUTTONUP;
                 break;
             }
-            case WM_KEYDOWN:
-            case WM_KEYUP:
-            case WM_SYSKEYDOWN:
-            case WM_SYSKEYUP:
-            case WM_CHAR:
-                break;
             default:
-                TranslateMessage(&m);
-                DispatchMessage(&m);
+                PassOnWhileCaptured(m);
                 break;
         }
     }

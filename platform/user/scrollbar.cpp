@@ -330,15 +330,8 @@ void Track(HWND window, bool vertical, POINT screen_point) {
                     DispatchMessage(&m);
                 }
                 break;
-            case WM_KEYDOWN:
-            case WM_KEYUP:
-            case WM_SYSKEYDOWN:
-            case WM_SYSKEYUP:
-            case WM_CHAR:
-                break;
             default:
-                TranslateMessage(&m);
-                DispatchMessage(&m);
+                PassOnWhileCaptured(m);
                 break;
         }
         if (done) break;

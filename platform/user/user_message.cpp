@@ -466,6 +466,20 @@ bool NextCapturedMessage(HWND window, MSG* m) {
     return IsWindow(window) && GetCapture() == window;
 }
 
+void PassOnWhileCaptured(const MSG& m) {
+    switch (m.message) {
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_SYSKEYDOWN:
+        case WM_SYSKEYUP:
+        case WM_CHAR:
+            return;
+        default:
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+    }
+}
+
 }  // namespace win::user
 
 BOOL TranslateMessage(const MSG* msg) {

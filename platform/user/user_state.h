@@ -214,6 +214,9 @@ bool CookInput(const RawInput& in);
 // move); false when the loop must end: WM_QUIT (posted again for the loop outside), the
 // window gone or the capture lost (user_message.cpp).
 bool NextCapturedMessage(HWND window, MSG* m);
+// What such a loop does with a message it does not take itself: keys are dropped while the
+// mouse is held, anything else is translated and dispatched.
+void PassOnWhileCaptured(const MSG& m);
 
 // Observers (user_message.cpp).
 void NotifyCaptionChanged(HWND window, std::string_view class_name, std::string_view text);
