@@ -34,15 +34,16 @@ bool ParseScreenSize(const std::string& s, int* w, int* h) {
     return true;
 }
 
+bool IsProgramSwitch(const std::string& arg) {
+    return strcasecmp(arg.c_str(), "/show-min") == 0 || strcasecmp(arg.c_str(), "/show-hide") == 0;
+}
+
 std::string ProgramCommandLine(const std::vector<std::string>& args) {
     // Only the program's switches stay as they are: a host path may begin with "/" too.
-    auto is_switch = [](const std::string& a) {
-        return strcasecmp(a.c_str(), "/show-min") == 0 || strcasecmp(a.c_str(), "/show-hide") == 0;
-    };
     std::string line;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (i) line += ' ';
-        if (i == 0 && !args[0].empty() && !is_switch(args[0])) {
+        if (i == 0 && !args[0].empty() && !IsProgramSwitch(args[0])) {
             auto dos = dos::HostToDosPath(args[0]);
             line += dos ? *dos : cp932::FromUtf8(args[0]);
         } else {

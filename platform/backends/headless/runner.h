@@ -22,6 +22,8 @@ bool ParseScreenSize(const std::string& text, int* width, int* height);
 // The program's command line from the arguments after the options: the file as a DOS
 // path, then its switches, in code page 932.
 std::string ProgramCommandLine(const std::vector<std::string>& args);
+// One of the program's own switches, "/show-min" or "/show-hide" (in any case).
+bool IsProgramSwitch(const std::string& arg);
 
 // The usage text of the options.
 const char* HeadlessUsage();

@@ -1,5 +1,4 @@
 // mirevo on the user's desktop: the options of a windowed run, then the program.
-#include <strings.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -144,10 +143,6 @@ std::size_t ProgramArgumentsStart(const std::vector<std::string>& args) {
     return std::min(i, args.size());
 }
 
-bool IsProgramSwitch(const std::string& a) {
-    return strcasecmp(a.c_str(), "/show-min") == 0 || strcasecmp(a.c_str(), "/show-hide") == 0;
-}
-
 }  // namespace
 
 int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry) {
@@ -166,7 +161,7 @@ std::vector<std::vector<std::string>> OneRunPerFile(const std::vector<std::strin
     }
     std::vector<std::string> files, switches;
     for (std::size_t i = start; i < args.size(); ++i) {
-        (IsProgramSwitch(args[i]) ? switches : files).push_back(args[i]);
+        (headless::IsProgramSwitch(args[i]) ? switches : files).push_back(args[i]);
     }
     if (files.size() < 2) return {args};
     std::vector<std::vector<std::string>> runs;
