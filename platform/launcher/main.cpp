@@ -14,9 +14,7 @@
 #include "platform/backends/sdl/sdl.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
-#if MIREVO_HAVE_PROGRAM
 #include "win/entry.h"
-#endif
 
 #ifndef MIREVO_DATA_RELATIVE
 #define MIREVO_DATA_RELATIVE "../share/mirevo"
@@ -74,15 +72,7 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
-#if MIREVO_HAVE_PROGRAM
     std::vector<std::vector<std::string>> runs = win::sdl::OneRunPerFile(args);
     StartOthers(runs);
     return win::sdl::RunProgram(runs[0], MirevoMain);
-#endif
-    std::puts(
-        "mirevo 8.00: the platform layer is being built; the viewer is not here yet.\n"
-        "What works so far: DOS drives and paths, files, INI profiles, global memory,\n"
-        "code page 932 text, the string table, GDI drawing, windows and messages, and the\n"
-        "headless runner with its events file and trace (see docs/platform.md).");
-    return 0;
 }
