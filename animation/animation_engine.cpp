@@ -37,6 +37,20 @@ bool SizeOf(HBITMAP bitmap, int* width, int* height) {
     return true;
 }
 
+// Holds an area to CurrentPicture: only what lies inside it is copied, so no blit reads
+// outside a bitmap. False when nothing is left.
+bool ClipToPicture(int* x, int* y, int* w, int* h) {
+    int right = *x + *w, bottom = *y + *h;
+    int width = CurrentPicture.width_less_one + 1, height = CurrentPicture.height_less_one + 1;
+    if (*x < 0) *x = 0;
+    if (*y < 0) *y = 0;
+    if (right > width) right = width;
+    if (bottom > height) bottom = height;
+    *w = right - *x;
+    *h = bottom - *y;
+    return *w > 0 && *h > 0;
+}
+
 void DeleteBackground() {
     if (Playing.background) DeleteObject(Playing.background);
     Playing.background = 0;
@@ -82,6 +96,7 @@ class Canvas {
     // Copies an area of CurrentPicture to the screen where the view (or the desktop)
     // shows it.
     void Show(int column, int row, int w, int h) {
+        if (!ClipToPicture(&column, &row, &w, &h)) return;
         int x = View.x_position, y = View.y_position;
         if (DisplayMode == 2) {
             StretchBlt(target_, 2 * column - x, 2 * row - y, 2 * w, 2 * h, picture_, column, row, w,
@@ -108,8 +123,10 @@ void DrawFrame(const FrameSlot& s, int c) {
     Canvas canvas;
     bool wipes = s.motion == 2 || s.motion == 4;
     int old_x = s.x - s.step_x, old_y = s.y - s.step_y;
-    if (wipes && Playing.background) {
-        canvas.Paste(Playing.background, CurrentPicture.palette, old_x, old_y, old_x, old_y, w, h);
+    int wipe_x = old_x, wipe_y = old_y, wipe_w = w, wipe_h = h;
+    if (wipes && Playing.background && ClipToPicture(&wipe_x, &wipe_y, &wipe_w, &wipe_h)) {
+        canvas.Paste(Playing.background, CurrentPicture.palette, wipe_x, wipe_y, wipe_x, wipe_y,
+                     wipe_w, wipe_h);
     }
     canvas.Paste(frame.bitmap, frame.palette, s.x, s.y);
     // The pair's second frame only when the sequence has one: an odd count leaves the

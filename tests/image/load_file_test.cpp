@@ -25,25 +25,6 @@ using test::pictures::Bytes;
 using test::pictures::CsLayout;
 using test::pictures::Picture;
 
-// A 24-bit picture of one colour.
-Picture Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
-    Picture p;
-    p.bits = 24;
-    p.width = w;
-    p.height = h;
-    p.pixels.assign(p.PixelSize(), 0);
-    std::size_t stride = test::pictures::Stride(24, w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = &p.pixels[y * stride + x * 3];
-            px[0] = b;
-            px[1] = g;
-            px[2] = r;
-        }
-    }
-    return p;
-}
-
 COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, bitmap);
@@ -121,12 +102,12 @@ TEST(KindOfFile, TheLastDotsThreeCharactersChoose) {
 }
 
 TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
-    Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     HBITMAP shown = CurrentPicture.bitmap;
     commands_.Take();
     for (const char* name : {"x.bca", "x.pca", "x.bwa", "x.bac"}) {
-        Write(name, test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+        Write(name, test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
         EXPECT_EQ(LoadFile(MainWindow, "d:\\", name), 1) << name;
     }
     EXPECT_EQ(CurrentPicture.bitmap, shown);
@@ -138,7 +119,7 @@ TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
 TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
     Picture eight = test::pictures::MakePicture(8, 40, 30, false, 256, 7);
     Write("A.BMP", test::pictures::BmpFile(eight));
-    Write("b.bmp", test::pictures::BmpFile(Solid(64, 48, 9, 9, 9)));
+    Write("b.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(64, 48, 9, 9, 9)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     EXPECT_EQ(CurrentPicture.width_less_one, 39);
     EXPECT_EQ(CurrentPicture.height_less_one, 29);
@@ -170,7 +151,7 @@ TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
 }
 
 TEST_F(LoadFileTest, AFileThatCannotBeReadChangesNothing) {
-    Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     Write("bad.bmp", Bytes{'B', 'M', 1, 2, 3});
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     ::Picture before = CurrentPicture;
@@ -186,11 +167,11 @@ TEST_F(LoadFileTest, AFileThatCannotBeReadChangesNothing) {
 }
 
 TEST_F(LoadFileTest, APlainComposeDrawsOntoTheCurrentPictureAtThePlacementPoint) {
-    Write("base.bmp", test::pictures::BmpFile(Solid(20, 10, 255, 0, 0)));
+    Write("base.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(20, 10, 255, 0, 0)));
     CsLayout at;
     at.x = 15;
     at.y = 6;
-    Write("cel.cs", test::pictures::CsFile(Solid(8, 8, 0, 0, 255), at));
+    Write("cel.cs", test::pictures::CsFile(test::pictures::SolidPicture(8, 8, 0, 0, 255), at));
     // With no CurrentPicture a compose replaces.
     ComposeMode = 1;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "base.bmp"), 0);
@@ -208,14 +189,14 @@ TEST_F(LoadFileTest, APlainComposeDrawsOntoTheCurrentPictureAtThePlacementPoint)
     EXPECT_TRUE(commands_.Take().empty());  // no fit: the caller repaints
 
     // The masked compose is not there yet: refused, nothing drawn.
-    Write("cel2.bmp", test::pictures::BmpFile(Solid(4, 4, 0, 255, 0)));
+    Write("cel2.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(4, 4, 0, 255, 0)));
     MaskedCompose = TRUE;
     EXPECT_EQ(LoadFile(MainWindow, "d:\\", "cel2.bmp"), 1);
     EXPECT_EQ(PixelOf(base, 0, 0), RGB(255, 0, 0));
 }
 
 TEST_F(LoadFileTest, ARunningSlideShowStartsTimerTwo) {
-    Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     SlideShowState = 1;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     EXPECT_EQ(SlideShowTimer, 0u);
