@@ -16,6 +16,7 @@
 #include "image/clipboard.h"
 #include "image/device_bitmaps.h"
 #include "image/load_file.h"
+#include "image/merge_point.h"
 #include "look/look.h"
 #include "support/file_table.h"
 #include "support/font_metrics.h"
@@ -250,6 +251,7 @@ void OpenSequence(HWND window) {
         UpdateWindow(window);
         RepaintView(ViewWindow);
         ValidateRect(ViewWindow, nullptr);
+        if (MergePointMode) ShowMergePoint(OverlayPoint.x, OverlayPoint.y);
         static constexpr WORD kFileButtons[] = {105, 201};
         for (WORD command : kFileButtons) {
             EnableCommand(window, command, MF_ENABLED);
@@ -353,17 +355,16 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
         case 150:
             SlideShowState = 1;
             AutoTimeGiven = FALSE;
-            ComposeMode = 0;
+            EndMergePoint();
             OpenSequence(main_window);
             return 1;
         case 102:
-            ComposeMode = 0;
+            EndMergePoint();
             OpenSequence(main_window);
             return 1;
         case 105:
-            // The merge point and its overlay come with the composing of pictures.
             SlideShowState = 0;
-            ComposeMode = 1;
+            StartMergePoint();
             OpenSequence(main_window);
             return 1;
         case 199:
@@ -477,6 +478,7 @@ int ShutDown(HWND main_window, int code) {
     DeleteLookObjects();
     CloseAllSlots();
     DeleteCurrentPicture();
+    EndMergePoint();
     CloseHelp(main_window);
     if (code != 0) FatalError(main_window, code);
     return code;
