@@ -74,8 +74,10 @@ void EndMergePoint() {
 }
 
 void ShowMergePoint(int column, int row) {
-    if (DisplayMode != 1) return;
-    if (OverlayPicture) DrawOverlay(column, row);
+    // Without an overlay (the view painted while the first merge picture is chosen)
+    // there is no point to show or to tell.
+    if (DisplayMode != 1 || !OverlayPicture) return;
+    DrawOverlay(column, row);
     char caption[40];
     wnsprintf(caption, sizeof caption, "Marge point - %d,%d", column, row);
     SetWindowText(MainWindow, caption);
