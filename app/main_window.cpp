@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "animation/animation_engine.h"
 #include "app/application_state.h"
 #include "app/commands_menu.h"
 #include "app/dialog_box.h"
@@ -457,6 +458,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                 KillTimer(window, kSlideShowTimer);
                 SlideShowTimer = 0;
                 if (!IsIconic(window)) PostMessage(window, WM_COMMAND, 102, 0);
+            } else {
+                AdvanceCel(window);
             }
             return 0;
         case WM_DROPFILES:
@@ -471,6 +474,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 int ShutDown(HWND main_window, int code) {
+    // Timers 1 and 3, the input hook, and every frame and cel bitmap the play list owns.
+    StopContinuousDisplay(main_window, TRUE);
     if (SlideShowTimer) {
         KillTimer(main_window, kSlideShowTimer);
         SlideShowTimer = 0;

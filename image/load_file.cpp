@@ -1,5 +1,7 @@
 #include "image/load_file.h"
 
+#include "animation/animation_engine.h"
+#include "animation/play_list.h"
 #include "app/application_state.h"
 #include "image/bitmap_reader.h"
 #include "image/merge_point.h"
@@ -76,8 +78,11 @@ int LoadPicture(HWND owner, LPCSTR directory, LPCSTR name) {
         if (palette) DeleteObject(palette);
         return 1;
     }
-    // Stopping a running continuous display comes with the animation engine.
-    KeepAnimation = FALSE;
+    if (KeepAnimation) {
+        KeepAnimation = FALSE;
+    } else {
+        StopContinuousDisplay(owner, FALSE);
+    }
     if (ComposeMode == 0 || !CurrentPicture.bitmap) {
         Replace(bitmap, palette);
         return 0;
@@ -121,10 +126,16 @@ FileKind KindOfFile(LPCSTR name) {
 }
 
 int LoadFile(HWND owner, LPCSTR directory, LPCSTR name) {
-    // Play lists and scripts are refused until their loaders exist: nothing is shown,
-    // so the caller leaves the caption and the menus as they were.
-    if (KindOfFile(name) != FileKind::kPicture) return 1;
-    return LoadPicture(owner, directory, name);
+    switch (KindOfFile(name)) {
+        case FileKind::kPlayList:
+            return LoadPlayList(owner, directory, name);
+        case FileKind::kPicture:
+            return LoadPicture(owner, directory, name);
+        default:
+            // The desktop play list and scripts are refused until their loaders exist:
+            // nothing is shown, so the caller leaves the caption and the menus alone.
+            return 1;
+    }
 }
 
 void DeleteCurrentPicture() {

@@ -1,5 +1,7 @@
 #include "view/view_window.h"
 
+#include "animation/animation_engine.h"
+#include "animation/play_list.h"
 #include "app/application_state.h"
 #include "image/device_bitmaps.h"
 #include "image/load_file.h"
@@ -192,8 +194,9 @@ void LeftButtonDown(HWND window) {
             SetArrow();
         }
         PostMessage(MainWindow, WM_COMMAND, 1001, 0);
+    } else if (MouseAdvance) {
+        RestartSequenceOnClick();
     }
-    // A play list that advances by clicks restarts its sequence here, once it exists.
     SetActiveWindow(MainWindow);
 }
 
