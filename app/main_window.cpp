@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "animation/animation_engine.h"
+#include "animation/desktop_display.h"
 #include "app/application_state.h"
 #include "app/commands_menu.h"
 #include "app/dialog_box.h"
@@ -474,6 +475,7 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 int ShutDown(HWND main_window, int code) {
+    RestoreDesktop();
     // Timers 1 and 3, the input hook, and every frame and cel bitmap the play list owns.
     StopContinuousDisplay(main_window, TRUE);
     if (SlideShowTimer) {

@@ -1,6 +1,7 @@
 #include "image/load_file.h"
 
 #include "animation/animation_engine.h"
+#include "animation/desktop_display.h"
 #include "animation/play_list.h"
 #include "app/application_state.h"
 #include "image/bitmap_reader.h"
@@ -131,9 +132,11 @@ int LoadFile(HWND owner, LPCSTR directory, LPCSTR name) {
             return LoadPlayList(owner, directory, name);
         case FileKind::kPicture:
             return LoadPicture(owner, directory, name);
+        case FileKind::kDesktopPlayList:
+            return ShowDesktopPlayList(owner, directory, name);
         default:
-            // The desktop play list and scripts are refused until their loaders exist:
-            // nothing is shown, so the caller leaves the caption and the menus alone.
+            // Scripts are refused until their loader exists: nothing is shown, so the
+            // caller leaves the caption and the menus alone.
             return 1;
     }
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "animation/desktop_display.h"
 #include "app/application_state.h"
+#include "app/main_window.h"
 #include "image/merge_point.h"
 #include "platform/kernel/memory_faults.h"
 #include "platform/kernel/tasks.h"
@@ -89,6 +91,8 @@ class LoadFileTest : public ::testing::Test {
     ~LoadFileTest() override {
         DeleteCurrentPicture();
         ResetMergePoint();
+        ResetDesktopDisplay();
+        DesktopMode = FALSE;
         if (SlideShowTimer) KillTimer(MainWindow, kSlideShowTimer);
         DestroyWindow(MainWindow);
         MainWindow = ViewWindow = 0;
@@ -131,7 +135,7 @@ TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     HBITMAP shown = CurrentPicture.bitmap;
     commands_.Take();
-    for (const char* name : {"x.bca", "x.pca", "x.bwa", "x.bac"}) {
+    for (const char* name : {"x.bca", "x.pca", "x.bac"}) {
         Write(name, test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
         EXPECT_EQ(LoadFile(MainWindow, "d:\\", name), 1) << name;
     }
@@ -139,6 +143,40 @@ TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
     EXPECT_FALSE(DesktopMode);
     EXPECT_TRUE(commands_.Take().empty());
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+TEST_F(LoadFileTest, ADesktopPlayListTurnsToTheDesktop) {
+    HWND desktop = GetDesktopWindow();
+    LONG original = GetWindowLong(desktop, GWL_WNDPROC);
+    struct Case {
+        int display_mode;
+        int show_mode;
+        std::vector<WPARAM> commands;
+        bool iconic;
+    } cases[] = {
+        {1, SW_SHOWNORMAL, {}, true},
+        {2, SW_SHOWNORMAL, {304}, true},
+        {0, SW_SHOWMINIMIZED, {304}, true},
+        {1, SW_HIDE, {}, false},  // started hidden: not made an icon
+    };
+    // What the file holds is the play list's business: the desktop branch succeeds.
+    Write("x.bwa", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.display_mode << " " << c.show_mode);
+        ShowWindow(MainWindow, SW_SHOWNORMAL);
+        DisplayMode = c.display_mode;
+        ShowMode = c.show_mode;
+        DesktopMode = FALSE;
+        commands_.Take();
+        EXPECT_EQ(LoadFile(MainWindow, "d:\\", "x.bwa"), 0);
+        EXPECT_TRUE(DesktopMode);
+        EXPECT_EQ(commands_.Take(), c.commands);
+        EXPECT_EQ(IsIconic(MainWindow) != 0, c.iconic);
+        EXPECT_NE(GetWindowLong(desktop, GWL_WNDPROC), original) << "the desktop is subclassed";
+    }
+    ResetDesktopDisplay();
+    EXPECT_EQ(GetWindowLong(desktop, GWL_WNDPROC), original);
+    ShowMode = SW_SHOWNORMAL;
 }
 
 TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
