@@ -29,8 +29,7 @@ constexpr char kLoadingCaption[] = "Bca loading...";
 
 // MSK_MAG's key colour and tolerance for the masked compose of LoadFile.
 void SetMaskColour(short red, short green, short blue, short tolerance) {
-    MaskColour = RGB(red, green, blue);
-    (void)tolerance;
+    MaskColour = KeyColour{red, green, blue, tolerance};
 }
 
 // One play list being read: its file, the caption kept to put back, the dots so far.
