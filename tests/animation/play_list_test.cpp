@@ -140,6 +140,36 @@ TEST_F(AnimationTest, NextFilesAndTheBackgroundPictures) {
     EXPECT_EQ(ComposeMode, 1);
 }
 
+TEST_F(AnimationTest, MaskedPicturesLeaveOutTheKeyColourWithinTheTolerance) {
+    // Three columns: the key red 200, red 205 and red 206; placed at (2, 2).
+    test::pictures::Picture cel = test::pictures::SolidPicture(3, 1, 200, 0, 0);
+    cel.pixels[5] = 205;
+    cel.pixels[8] = 206;
+    test::pictures::CsLayout at;
+    at.x = 2;
+    at.y = 2;
+    Write("key.cs", test::pictures::CsFile(cel, at));
+    struct Case {
+        const char* entry;
+        COLORREF shown[3];
+    } cases[] = {
+        {"MSK_MAG key.cs 200 0 0", {kBackground, kBackground, RGB(206, 0, 0)}},
+        {"MSK_MAG key.cs range 0 200 0 0", {kBackground, RGB(205, 0, 0), RGB(206, 0, 0)}},
+        {"MSK_MAG key.cs range 6 200 0 0", {kBackground, kBackground, kBackground}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        ASSERT_EQ(Load(std::string("NOL_SET bg.bmp\r\n") + c.entry), 0);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(PicturePixel(2 + i, 2), c.shown[i]) << i;
+        EXPECT_EQ(MaskedCompose, TRUE);
+    }
+    EXPECT_EQ(MaskColour.tolerance, 6);
+    EXPECT_EQ(MaskColour.red, 200);
+    // A masked picture that cannot be read ends the load with the reader's message.
+    EXPECT_EQ(Load("NOL_SET bg.bmp\r\nMSK_MAG missing.bmp 1 2 3"), 1);
+    EXPECT_EQ(boxes_.Shown().size(), 1u);
+}
+
 TEST_F(AnimationTest, DesktopPositionIsReadOnlyForTheDesktop) {
     // In the view the keyword is skipped like any other word, and so are its numbers.
     ASSERT_EQ(Load("DSK_POS 20 40\r\nNOL_OFF f0.bmp NO_LOOP 1 100"), 0);
