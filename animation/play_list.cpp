@@ -345,8 +345,11 @@ int PlayListReader::Read() {
     GetWindowText(owner_, saved_caption_, sizeof saved_caption_);
     lstrcpy(caption_, kLoadingCaption);
     ShowCaption();
+    // The protect flag lives only while the play list loads, so that a failed load
+    // does not keep MouseAdvance alive through the picture loads that follow.
     auto give_up = [this] {
         SetWindowText(owner_, saved_caption_);
+        ProtectMouseAdvance = FALSE;
         return 1;
     };
     for (;;) {

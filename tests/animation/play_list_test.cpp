@@ -319,6 +319,7 @@ TEST_F(AnimationTest, AFileThatEndsEarlyOrCannotBeUsedEndsTheLoad) {
         EXPECT_EQ(TimerInterval(kAnimationTimer), 0u);
         EXPECT_FALSE(Playing.cel_timer);
         EXPECT_GE(FrameTrack.last_sequence, 0);
+        EXPECT_FALSE(ProtectMouseAdvance);
     }
     // Words that are not numbers count as 0; words that are not keywords are skipped.
     ASSERT_EQ(Load("hello NOL_OFF f0.bmp NO_LOOP many often\r\n42 \"\x82\xa0\""), 0);
