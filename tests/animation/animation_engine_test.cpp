@@ -294,6 +294,21 @@ TEST_F(AnimationTest, RandomChoiceNeverRepeatsTheCurrentSequenceAndPassesStayInR
     EXPECT_EQ(passes_second, (std::set<int>{0, 1, 2, 3}));
 }
 
+TEST_F(AnimationTest, KeepAnimationLetsOnePictureLoadLeaveThePlayListRunning) {
+    WriteSolidAt("spot.cs", 4, 4, kFrameColours[6], 40, 30);
+    ASSERT_EQ(Load("NOL_SET bg.bmp\r\nNOL_OFF f0.bmp f1.bmp NO_LOOP min 1 max 1 100"), 0);
+    KeepAnimation = TRUE;
+    ComposeMode = 1;
+    ASSERT_EQ(LoadFile(MainWindow, "d:\\", "spot.cs"), 0);
+    EXPECT_FALSE(KeepAnimation);
+    EXPECT_EQ(PicturePixel(40, 30), kFrameColours[6]);
+    EXPECT_EQ(Samples(2, 250, 100), (Frames{0, 1}));
+    // The next load without it ends the play list.
+    ASSERT_EQ(LoadFile(MainWindow, "d:\\", "spot.cs"), 0);
+    EXPECT_EQ(Playing.sequence, -1);
+    EXPECT_EQ(TimerInterval(kAnimationTimer), 0u);
+}
+
 TEST_F(AnimationTest, AStopEndsEverythingAndDeletesWhatTheTracksOwn) {
     ASSERT_EQ(Load("NOL_SET bg.bmp\r\nNXT_SET two.bca 20\r\n"
                    "NOL_MOV f0.bmp f1.bmp f0.bmp NO_LOOP 2 100 mov 0 0 1 1\r\n"
