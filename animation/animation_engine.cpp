@@ -307,7 +307,12 @@ void TIMERPROC(HWND window, UINT message, UINT id, DWORD time) {
         c -= Playing.step;
         Playing.step = 0;
     }
-    if (Playing.step == 0) StartTimerOrSayStopped(static_cast<UINT>(s.interval));
+    if (Playing.step == 0) {
+        StartTimerOrSayStopped(static_cast<UINT>(s.interval));
+        // Its message boxes let other messages run: a file opened meanwhile has ended
+        // this play list.
+        if (CurrentFirstSlot() != first) return;
+    }
     if (NextFileDeadline != -1 && GetCurrentTime() > static_cast<DWORD>(NextFileDeadline)) {
         OpenNextFile();
         return;
