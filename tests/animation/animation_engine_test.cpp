@@ -120,9 +120,7 @@ TEST_F(AnimationTest, ThePauseIsDrawnFromTheShortestToTheLongest) {
         short longest, shortest;
     } cases[] = {
         {"", {1, 2, 3, 4}, 4, 1},  // few sequences: raised to 4 and 1
-        // A pause of 0 units (1 ms) cannot be seen on a 1 ms clock: the next run's first
-        // tick sets the frame interval again at once.
-        {"TIM_SET 6", {1, 2, 3, 4, 5, 6}, 6, 0},
+        {"TIM_SET 6", {0, 1, 2, 3, 4, 5, 6}, 6, 0},
         {"TIM_SET min 2 max 3", {1, 2, 3, 4}, 4, 1},  // below 4: both raised
         {"TIM_SET no_auto min 2 max 3", {2, 3}, 3, 2},
     };
@@ -133,17 +131,25 @@ TEST_F(AnimationTest, ThePauseIsDrawnFromTheShortestToTheLongest) {
                   0);
         EXPECT_EQ(LongestPause, c.longest);
         EXPECT_EQ(ShortestPause, c.shortest);
-        // Timer 1 runs at the frame interval (100), and between the runs at the pause.
+        // Timer 1 runs at the frame interval (100), and between the runs at the pause. A
+        // pause of 0 units (1 ms) is over before the clock moves on: it shows as a new
+        // run's timer set 100 ms and a few after the last one.
         std::set<int> pauses;
         UINT last = TimerInterval(kAnimationTimer);
+        std::uint64_t last_start = TimerStart(kAnimationTimer);
         for (int t = 0; t < 80000; ++t) {
             Run(1);
             UINT now = TimerInterval(kAnimationTimer);
-            if (now != last && now != 100) {
+            std::uint64_t start = TimerStart(kAnimationTimer);
+            if (now != 100 && now != last) {
                 EXPECT_EQ((now - 1) % 500, 0u) << now;
                 pauses.insert((now - 1) / 500);
+            } else if (now == 100 && last == 100 && start != last_start) {
+                EXPECT_LT(start - last_start, 110u);
+                pauses.insert(0);
             }
             last = now;
+            last_start = start;
         }
         EXPECT_EQ(pauses, c.pauses);
     }

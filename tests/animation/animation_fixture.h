@@ -188,12 +188,21 @@ class AnimationTest : public ::testing::Test {
         }
         return changes;
     }
-    // The interval timer id of MainWindow runs with; 0 when it does not run.
-    static UINT TimerInterval(UINT id) {
+    // Timer id of MainWindow as it was last set: its interval (0 when it does not run)
+    // and when it was set.
+    static const win::user::Timer* FindTimer(UINT id) {
         for (const win::user::Timer& t : win::user::State().timers) {
-            if (t.window == MainWindow && t.id == id) return t.interval;
+            if (t.window == MainWindow && t.id == id) return &t;
         }
-        return 0;
+        return nullptr;
+    }
+    static UINT TimerInterval(UINT id) {
+        const win::user::Timer* t = FindTimer(id);
+        return t ? t->interval : 0;
+    }
+    static std::uint64_t TimerStart(UINT id) {
+        const win::user::Timer* t = FindTimer(id);
+        return t ? t->start : 0;
     }
     static COLORREF PicturePixel(int x, int y) {
         HDC dc = CreateCompatibleDC(0);
