@@ -64,8 +64,10 @@ std::size_t SetUp() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::size_t live_objects = SetUp();
     if (size < 1) return 0;
-    // The first byte chooses the display mode and whether a picture is shown before.
+    // The first byte chooses the display mode, whether a picture is shown before, the
+    // desktop's mode (DSK_POS read, frames drawn on the desktop) and a click in the view.
     DisplayMode = data[0] % 3;
+    DesktopMode = (data[0] & 8) != 0;
     if (data[0] & 4) LoadFile(MainWindow, "", "bg.bmp");
     test::world::WriteInput("list.bca", data + 1, size - 1);
     win::memory::SetByteLimit(1u << 20);
@@ -74,12 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FrameTrack.last_slot >= kFrameSlots || CelTrack.last_slot >= kCelSlots ||
         FrameTrack.last_sequence >= kMaxSequences)
         __builtin_trap();
-    test::world::StartDesktop().RunFor(4000);
+    win::headless::Session& desktop = test::world::StartDesktop();
+    desktop.RunFor(1000);
+    if (data[0] & 16) desktop.Click(50, 50);
+    desktop.RunFor(3000);
     StopContinuousDisplay(MainWindow, TRUE);
     DeleteCurrentPicture();
     ComposeMode = 0;
     MaskedCompose = FALSE;
     KeepAnimation = FALSE;
+    DesktopMode = FALSE;
+    DesktopX = DesktopY = DesktopAlignX = DesktopAlignY = 0;
     if (FindFreeSlot() != 0) __builtin_trap();
     if (win::memory::LiveBlocks() != 0) __builtin_trap();
     if (win::gdi::LiveObjectCount() != live_objects) __builtin_trap();
