@@ -27,11 +27,6 @@ namespace {
 
 constexpr char kLoadingCaption[] = "Bca loading...";
 
-// MSK_MAG's key colour and tolerance for the masked compose of LoadFile.
-void SetMaskColour(short red, short green, short blue, short tolerance) {
-    MaskColour = KeyColour{red, green, blue, tolerance};
-}
-
 // One play list being read: its file, the caption kept to put back, the dots so far.
 class PlayListReader {
   public:
@@ -175,7 +170,7 @@ bool PlayListReader::MaskedPicture() {
     }
     red = Number();
     if (!NextNumber(&green) || !NextNumber(&blue)) return false;
-    SetMaskColour(red, green, blue, tolerance);
+    MaskColour = KeyColour{red, green, blue, tolerance};
     AddDot();
     lstrcpy(word_, file);
     return Compose(1, TRUE);
