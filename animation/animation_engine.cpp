@@ -56,6 +56,26 @@ void DeleteBackground() {
     Playing.background = 0;
 }
 
+// The background copy taken anew: a copy of the same size is written over, so that a
+// busy play list does not make and delete a whole picture at every moving sequence.
+void TakeBackgroundCopy() {
+    int w = 0, h = 0, picture_w = 0, picture_h = 0;
+    if (Playing.background && SizeOf(Playing.background, &w, &h) &&
+        SizeOf(CurrentPicture.bitmap, &picture_w, &picture_h) && w == picture_w && h == picture_h) {
+        HDC to = CreateCompatibleDC(0), from = CreateCompatibleDC(0);
+        HGDIOBJ old_to = SelectObject(to, Playing.background);
+        HGDIOBJ old_from = SelectObject(from, CurrentPicture.bitmap);
+        BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
+        SelectObject(to, old_to);
+        SelectObject(from, old_from);
+        DeleteDC(to);
+        DeleteDC(from);
+        return;
+    }
+    DeleteBackground();
+    Playing.background = DuplicateBitmap(MainWindow, CurrentPicture.bitmap, CurrentPicture.palette);
+}
+
 // The target's device context with CurrentPicture's palette realised, and a memory
 // context holding CurrentPicture: what each drawing of a frame works in.
 class Canvas {
@@ -272,10 +292,11 @@ void StartSequence() {
         s->x = s->min_or_start_x;
         s->y = s->double_or_start_y;
         Playing.passes_left = s->repeats;
-        DeleteBackground();
-        if (s->motion > 1)
-            Playing.background =
-                DuplicateBitmap(MainWindow, CurrentPicture.bitmap, CurrentPicture.palette);
+        if (s->motion > 1) {
+            TakeBackgroundCopy();
+        } else {
+            DeleteBackground();
+        }
     } else {
         Playing.passes_left =
             static_cast<short>(RandomBelow(s->repeats - s->min_or_start_x + 1) + s->min_or_start_x);

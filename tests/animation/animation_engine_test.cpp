@@ -78,6 +78,10 @@ TEST_F(AnimationTest, MovWipesTheOldPlaceAndClrLeavesATrailUntilTheEnd) {
     // The sprite stays where it ended.
     Run(300);
     EXPECT_EQ(FrameOf(ViewPixel(12, 12)), 3);
+    // The next run copies the picture anew, with the sprite where it ended.
+    Run(2500);
+    ASSERT_NE(Playing.background, 0);
+    EXPECT_EQ(PixelOf(Playing.background, 20, 12), kFrameColours[3]);
 
     // clr: every frame stays behind until the sequence finishes; the tick of the last
     // frame puts the background back.

@@ -204,9 +204,10 @@ class AnimationTest : public ::testing::Test {
         const win::user::Timer* t = FindTimer(id);
         return t ? t->start : 0;
     }
-    static COLORREF PicturePixel(int x, int y) {
+    static COLORREF PicturePixel(int x, int y) { return PixelOf(CurrentPicture.bitmap, x, y); }
+    static COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
         HDC dc = CreateCompatibleDC(0);
-        HGDIOBJ old = SelectObject(dc, CurrentPicture.bitmap);
+        HGDIOBJ old = SelectObject(dc, bitmap);
         COLORREF c = GetPixel(dc, x, y);
         SelectObject(dc, old);
         DeleteDC(dc);
