@@ -11,6 +11,7 @@
 #include "view/view_window.h"
 
 PlayingState Playing;
+FARPROC TimerProcInstance = nullptr;
 
 namespace {
 
@@ -223,7 +224,8 @@ short RandomBelow(LONG n) {
 UINT StartAnimationTimer(HWND window, UINT interval) {
     StopAnimationTimer(window);
     for (;;) {
-        Playing.timer = SetTimer(window, kAnimationTimer, interval, ToFarProc(TIMERPROC));
+        FARPROC callback = TimerProcInstance ? TimerProcInstance : ToFarProc(TIMERPROC);
+        Playing.timer = SetTimer(window, kAnimationTimer, interval, callback);
         if (Playing.timer) return Playing.timer;
         if (ShowMessage(window, 5, 1, MB_RETRYCANCEL | MB_ICONQUESTION) == IDCANCEL) return 0;
     }
