@@ -99,7 +99,8 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             // Answered here: the menu loop would hold the test's own thread until an Esc
             // that the test could then never send.
             if ((wparam & 0xFFF0) == SC_KEYMENU) {
-                Trace("keymenu");
+                // The character of an Alt chord (a mnemonic, or 32 for the system menu).
+                Trace(lparam ? "keymenu " + std::to_string(lparam) : "keymenu");
                 return 0;
             }
             return DefWindowProc(h, message, wparam, lparam);
@@ -376,6 +377,18 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     Xdotool({"key", "alt"});
     EXPECT_EQ(g_trace, std::vector<std::string>{"keymenu"});
     Xdotool({"key", "Escape"});
+
+    // Alt and a letter, and Alt+Space, reach the menus as WM_SYSCHAR, with either Alt,
+    // and type nothing.
+    g_trace.clear();
+    std::string typed = g_typed;
+    Xdotool({"key", "alt+v"});
+    Xdotool({"key", "alt+shift+f"});
+    Xdotool({"key", "alt+space"});
+    Xdotool({"key", "Alt_R+h"});
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"keymenu 118", "keymenu 70", "keymenu 32", "keymenu 104"}));
+    EXPECT_EQ(g_typed, typed);
 
     // What the window shows, for a person to look at.
     win::gdi::Surface seen;

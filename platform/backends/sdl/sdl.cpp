@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/backends/sdl/sdl_keys.h"
@@ -91,6 +93,7 @@ struct Session::Impl {
     int cursor_scale = 0;
     std::map<std::pair<HCURSOR, int>, SDL_Cursor*> cursors;  // by handle and scale
     std::set<SDL_Scancode> swallowed;  // keys whose press the back end kept for itself
+    bool altgr_text = false;           // the next text is a character the right Alt made
     std::vector<std::string> drops;    // host paths of a drop still arriving
     SDL_AudioDeviceID audio = 0;
     bool audio_failed = false;
@@ -375,6 +378,21 @@ void BreakAltAlone() {
     }
 }
 
+// With the right Alt alone held, a key is an Alt chord unless the host's text for it
+// (queued right behind the key) is another character than the key's own: then the
+// right Alt is AltGr, and only that character is wanted.
+bool IsAltGrCharacter(const SDL_KeyboardEvent& key) {
+    SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
+    if (!(mod & KMOD_RALT) || (mod & (KMOD_LALT | KMOD_CTRL))) return false;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+    const char* text = next.text.text;
+    SDL_Keycode own = key.keysym.sym;
+    bool same = text[0] && !text[1] && own < 0x80 &&
+                std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(own);
+    return !same;
+}
+
 // A point of the host window in screen pixels (the renderer's scale and letterbox).
 POINT ToScreen(SDL_Renderer* renderer, int wx, int wy) {
     float sx = 1, sy = 1;
@@ -465,12 +483,20 @@ void Session::Wait(int timeout_ms) {
                         break;
                     }
                 }
+                if (down && IsAltGrCharacter(e.key)) {
+                    m.swallowed.insert(sc);
+                    m.altgr_text = true;
+                    BreakAltAlone();
+                    break;
+                }
                 if (int vk = VirtualKeyOf(e.key.keysym.sym, sc)) user::InjectKey(vk, down);
                 break;
             }
             case SDL_TEXTINPUT: {
-                // Ctrl and Alt chords are keys, not text; the right Alt may be AltGr.
-                if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
+                // Ctrl and Alt chords are keys, not text (their WM_SYSCHAR comes from the
+                // key), except what AltGr makes.
+                bool altgr = std::exchange(m.altgr_text, false);
+                if (!altgr && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) break;
                 std::string text = e.text.text;
                 for (std::size_t i = 0; i < text.size();) {
                     if (unsigned code = cp932::FromUnicode(cp932::NextUtf8(text, i))) {
