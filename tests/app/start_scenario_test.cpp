@@ -1,5 +1,6 @@
 // The program itself under the headless runner: the command line, dropped files, a
 // picture that cannot be read, and the end of the program, as the trace shows them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,27 @@ TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
         win::gdi::Surface viewer = Crop(Shot("help.png"), 216, 24, 560, 420);
         EXPECT_TRUE(mirevo::testing::MatchesGolden(viewer, c.golden));
     }
+}
+
+// The help viewer's keys are its own: Ctrl+O there opens no Open dialog, Alt+F4 closes
+// the viewer and not the program. A Mirevo.hlp of another format in the start folder
+// (an old disc's compiled help) is passed over for the one beside the program, said once.
+TEST_F(StartScenario, HelpKeepsItsKeysAndPassesOverAHelpFileOfAnotherFormat) {
+    test::pictures::Bytes compiled = {0x3F, 0x5F, 0x03, 0x00, 0x10, 0, 0, 0, 0xFF, 0xFF};
+    compiled.resize(512, 0);
+    Write("Mirevo.hlp", compiled);
+    ASSERT_EQ(Run("wait 300\nkey f1\nwait 300\nkey ctrl+o\nwait 300\nkey alt+f4\nwait 300\n"
+                  "key f1\nwait 300\nkey alt+f4\nwait 300\nclose\n",
+                  "--screen 800x600 a.bmp"),
+              0);
+    const std::string viewer = "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"";
+    std::vector<std::string> expected = {kStart, kShownA, viewer, viewer, "exit 0"};
+    EXPECT_EQ(Trace(), expected);
+    std::string said = run_.Read("stderr.txt");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("MIREVO.HLP is not a help file of this program"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Z:\\MIREVO.HLP is shown"), std::string::npos) << said;
 }
 
 }  // namespace
