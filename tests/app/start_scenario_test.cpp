@@ -1,6 +1,7 @@
 // The program itself under the headless runner: the command line, dropped files, a
 // picture that cannot be read, and the end of the program, as the trace shows them.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ const std::string kStart = "caption class=\"Mirevo\" text=\"Mirevista\"";
 const std::string kShownA = "caption class=\"Mirevo\" text=\"Mirevista - a.bmp\"";
 const std::string kShownB = "caption class=\"Mirevo\" text=\"Mirevista - b.bmp\"";
 const std::string kBeep = "beep";
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::string Box(const std::string& text) {
     return "box caption=\"Mirevista\" text=\"" + text + "\" style=0x0030 answer=1";
@@ -158,6 +164,19 @@ TEST_F(StartScenario, HelpKeepsItsKeysAndPassesOverAHelpFileOfAnotherFormat) {
     EXPECT_NE(said.find("MIREVO.HLP is not a help file of this program"), std::string::npos)
         << said;
     EXPECT_NE(said.find("Z:\\MIREVO.HLP is shown"), std::string::npos) << said;
+}
+
+// A folder on the command line opens the Open dialog in that folder: a name typed
+// there is that folder's file.
+TEST_F(StartScenario, AFolderOpensTheOpenDialogThere) {
+    ASSERT_EQ(Run("wait 500\ntype b.bmp\nkey enter\nwait 500\nclose\n", "pics"), 0);
+    std::vector<std::string> trace = Trace();
+    // The caption names the file as the dialog took it; its case is not the point here.
+    if (trace.size() > 2) trace[2] = LowerCase(trace[2]);
+    std::vector<std::string> expected = {kStart, "caption class=\"#32770\" text=\"開く\"",
+                                         LowerCase(kShownB), "exit 0"};
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(run_.Read("stderr.txt"), "");
 }
 
 }  // namespace

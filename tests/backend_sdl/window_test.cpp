@@ -277,7 +277,7 @@ TEST(SdlOptions, BadOptionsAreRefusedAndHeadlessIsChosenAmongThem) {
         {{"--scale"}, 2, "--scale needs a value"},
         {{"--screen", "10x10"}, 2, "--screen takes WIDTHxHEIGHT"},
         {{"--mount", "nonsense"}, 2, "--mount takes X:=DIR"},
-        {{"--events", "e.txt"}, 2, "unknown option --events"},  // a headless option
+        {{"--events", "e.txt"}, 2, "--events works only with --headless"},
         // --headless after an option's value still picks the headless runner.
         {{"--screen", "640x480", "--headless", "--events", "/nonexistent/e.txt"},
          2,

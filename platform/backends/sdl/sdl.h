@@ -90,7 +90,6 @@ std::string PicturesFolder();
 // program's name). Returns the program's exit code; 2 for bad options; 1, after one
 // line on stderr that names --headless, when there is no display.
 int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry);
-const char* SdlUsage();
 // The choice of back end at start: headless with --headless among the options (see
 // headless::RunHeadless), else a window.
 int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry);
