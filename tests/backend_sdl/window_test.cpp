@@ -307,6 +307,7 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TestProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "SdlTest";
     ASSERT_TRUE(RegisterClass(&wc));
@@ -319,6 +320,9 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     session_->RunFor(100);
     ASSERT_NE(session_->NativeWindowId(), 0u);
     EXPECT_EQ(session_->Title(), "Test window");
+    // The host window shows the class icon, twice its size.
+    std::string icon = Output("xprop -id " + Win() + " _NET_WM_ICON | head -n 1");
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
     Xdotool({"windowfocus", "--sync", Win()});
 
     // Mouse: a click, a double click, a right click and the wheel, at scale 2.
@@ -415,6 +419,23 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_FALSE(session_->RunFor(200));
     EXPECT_EQ(g_trace, (std::vector<std::string>{"destroy"}));
     EXPECT_FALSE(IsWindow(window_));
+    session_.reset();
+}
+
+// A scale asked for that would make the window larger than the display is limited to
+// what fits, said on stderr, and the window stands in the middle of the display.
+TEST_F(SdlWindowTest, AScaleThatDoesNotFitIsLimitedAndCentred) {
+    std::string error;
+    testing::internal::CaptureStderr();
+    session_ = win::sdl::Session::Open({640, 480, 3, false}, &error);
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(session_) << error;
+    EXPECT_EQ(session_->Scale(), 2);  // 3 x 480 is more than 1050
+    EXPECT_EQ(said, "mirevo: --scale 3 does not fit the display (1400 x 1050); 2 is used\n");
+    session_->RunFor(100);
+    std::string at =
+        Output("xwininfo -id " + Win() + " | awk '/Absolute upper-left/ { printf \"%s \", $4 }'");
+    EXPECT_EQ(at, std::to_string((1400 - 1280) / 2) + " " + std::to_string((1050 - 960) / 2) + " ");
     session_.reset();
 }
 

@@ -89,6 +89,7 @@ struct Session::Impl {
     std::string title;
     std::optional<std::uint32_t> status_until;  // the title shows status_ until then
     std::string status;
+    HICON icon = 0;           // the host window's icon, a class icon of the program's
     HCURSOR cursor = 0xFFFF;  // what the host shows; 0xFFFF before the first
     int cursor_scale = 0;
     std::map<std::pair<HCURSOR, int>, SDL_Cursor*> cursors;  // by handle and scale
@@ -136,6 +137,12 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string* erro
     constexpr int kFrameRoom = 48;
     s->max_scale_ = std::max(1, std::min(usable.w / w, (usable.h - kFrameRoom) / h));
     s->scale_ = options.scale > 0 ? std::min(options.scale, 16) : s->max_scale_;
+    // A window larger than the display would put its caption out of reach.
+    if (s->scale_ > s->max_scale_ && !options.fullscreen) {
+        std::fprintf(stderr, "mirevo: --scale %d does not fit the display (%d x %d); %d is used\n",
+                     s->scale_, usable.w, usable.h, s->max_scale_);
+        s->scale_ = s->max_scale_;
+    }
     s->max_scale_ = std::max(s->max_scale_, s->scale_);
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
@@ -241,6 +248,7 @@ void Session::Present() {
         }
     }
     UpdateTitle();
+    UpdateIcon();
     UpdateCursor();
     if (!m.dirty || !m.texture) return;
     SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
@@ -317,6 +325,41 @@ void Session::UpdateTitle() {
         m.title = title;
         SDL_SetWindowTitle(m.window, title.c_str());
     }
+}
+
+void Session::UpdateIcon() {
+    Impl& m = *impl_;
+    // The topmost top-level window whose class has an icon: the program's own, which
+    // a window of no icon (the help viewer's) leaves as it is.
+    HICON icon = 0;
+    for (HWND top : user::GetWindowObject(user::State().desktop)->children) {
+        user::Window* w = user::GetWindowObject(top);
+        if (w && w->cls && w->cls->icon && user::CursorPicture(w->cls->icon)) {
+            icon = w->cls->icon;
+            break;
+        }
+    }
+    if (!icon || icon == m.icon) return;
+    const gdi::IconPicture& p = *user::CursorPicture(icon);
+    // Twice the size, each pixel a square block, for the desktop's larger icons.
+    constexpr int k = 2;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, p.width * k, p.height * k, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < p.height * k; ++y) {
+        for (int x = 0; x < p.width * k; ++x) {
+            std::size_t i = static_cast<std::size_t>((y / k) * p.width + x / k);
+            std::uint8_t* o = pixels + y * surface->pitch + x * 4;
+            o[0] = GetRValue(p.colour[i]);
+            o[1] = GetGValue(p.colour[i]);
+            o[2] = GetBValue(p.colour[i]);
+            o[3] = p.mask[i] ? 0 : 255;
+        }
+    }
+    SDL_SetWindowIcon(m.window, surface);
+    SDL_FreeSurface(surface);
+    m.icon = icon;
 }
 
 void Session::UpdateCursor() {

@@ -73,6 +73,7 @@ class Session final : public user::EventSource, public user::Observer, public us
     // Waits up to timeout_ms (negative: without end) for host events and handles them.
     void Wait(int timeout_ms);
     void UpdateTitle();
+    void UpdateIcon();
     void UpdateCursor();
 
     std::unique_ptr<Impl> impl_;
