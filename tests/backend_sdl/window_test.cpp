@@ -393,6 +393,13 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(g_trace,
               (std::vector<std::string>{"keymenu 118", "keymenu 70", "keymenu 32", "keymenu 104"}));
     EXPECT_EQ(g_typed, typed);
+    // On a German keyboard the right Alt is AltGr: AltGr+Q types "@" and is no chord, and
+    // its release alone opens no menu.
+    ASSERT_EQ(std::system(("setxkbmap -display " + Server().Display() + " de").c_str()), 0);
+    Xdotool({"key", "ISO_Level3_Shift+q"});
+    EXPECT_EQ(std::system(("setxkbmap -display " + Server().Display() + " us").c_str()), 0);
+    EXPECT_EQ(g_typed, typed + "@");
+    EXPECT_EQ(g_trace.size(), 4u) << g_trace.back();
 
     // What the window shows, for a person to look at.
     win::gdi::Surface seen;
