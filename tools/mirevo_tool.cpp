@@ -27,7 +27,7 @@ std::string Usage() {
            "convert  writes each BMP or CS picture as the viewer shows it (24-bit RGB) as\n"
            "         PNG, 24-bit BMP or binary PPM, chosen by OUT's extension or --format\n"
            "         (PNG by default with -o, and for OUT \"-\", standard output); a PNG\n"
-           "         keeps a CS placement point in oFFs. OUT is never one of the inputs.\n"
+           "         keeps a CS placement point in oFFs. An OUT that is an input is refused.\n"
            "info     prints a line per file: format, CS method, width, height, bit count,\n"
            "         colour entries, placement X and Y, packed size.\n"
            "\n"
