@@ -502,7 +502,8 @@ BOOL TranslateMessage(const MSG* msg) {
     unsigned c = CharacterOf(msg->wParam, shift, ctrl, caps);
     // The host's text input gives the printable characters itself, but never those of
     // an Alt chord: WM_SYSCHAR is made here, as the menus' mnemonics need it.
-    if (HostTextInput() && char_message == WM_CHAR && c >= 0x20 && c != 0x7F) c = 0;
+    bool alt_chord = msg->message == WM_SYSKEYDOWN && (msg->lParam & 0x20000000);
+    if (HostTextInput() && !alt_chord && c >= 0x20 && c != 0x7F) c = 0;
     if (!c) return FALSE;
     Post(msg->hwnd, char_message, static_cast<WPARAM>(c), msg->lParam);
     return TRUE;
