@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "tools/commands.h"
 #include "tools/picture_output.h"
@@ -59,7 +60,7 @@ int RunConvert(const win::command_line::Parsed& args) {
     std::optional<std::string> directory;
     std::optional<Format> format;
     for (const win::command_line::Given& g : args.options) {
-        if (g.option->letter == 'o') {
+        if (std::string_view(g.option->name) == "output") {
             directory = g.value;
         } else if (!(format = FormatNamed(g.value))) {
             return WrongArguments("unknown format " + g.value + " (png, bmp or ppm)");

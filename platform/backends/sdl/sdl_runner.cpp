@@ -1,6 +1,7 @@
 // mirevo on the user's desktop: the options of a windowed run, then the program.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/backends/headless/trace.h"
 #include "platform/backends/sdl/sdl.h"
