@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FrameTrack.last_sequence >= kMaxSequences)
         __builtin_trap();
     win::headless::Session& desktop = test::world::StartDesktop();
+    // The desktop's driver gets its turn, as a waiting program gives it: a session that
+    // never has one counts as busy and is ended after a minute of virtual time.
+    desktop.Idle(std::nullopt, false);
     desktop.RunFor(1000);
     if (data[0] & 16) desktop.Click(50, 50);
     desktop.RunFor(3000);
@@ -90,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (FindFreeSlot() != 0) __builtin_trap();
     if (win::memory::LiveBlocks() != 0) __builtin_trap();
     if (win::gdi::LiveObjectCount() != live_objects) __builtin_trap();
+    if (win::user::SessionOver()) __builtin_trap();
     return 0;
 }
