@@ -1,6 +1,7 @@
 // LoadPlayList over any file, then a few seconds of virtual play: no crash, no read or
 // write outside a track or a block, no hang; afterwards nothing stays open, locked or
 // undeleted. The file may name the pictures written beside it once.
+#include <algorithm>
 #include <cstdint>
 
 #include "animation/animation_engine.h"
@@ -9,6 +10,7 @@
 #include "image/load_file.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/memory_faults.h"
+#include "platform/user/user_state.h"
 #include "support/file_table.h"
 #include "support/program_windows.h"
 #include "tests/common/headless_world.h"
@@ -23,6 +25,23 @@ LRESULT HostProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     return DefWindowProc(window, message, wparam, lparam);
+}
+
+// Lets the program run for ms of virtual time, a message at a time. A play list whose
+// frames come every 0 ms keeps the queue from ever being empty, so this stops at the
+// time rather than when the program waits.
+void Play(win::headless::Session& desktop, std::uint64_t ms) {
+    std::uint64_t end = desktop.Now() + ms;
+    MSG msg;
+    while (desktop.Now() < end && !win::user::SessionOver()) {
+        if (win::user::RetrieveNow(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            continue;
+        }
+        auto next = win::user::NextTimerDue();
+        desktop.Clock().Set(next && *next < end ? std::max(*next, desktop.Now()) : end);
+    }
 }
 
 void Write(const char* name, const test::pictures::Bytes& bytes) {
@@ -80,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The desktop's driver gets its turn, as a waiting program gives it: a session that
     // never has one counts as busy and is ended after a minute of virtual time.
     desktop.Idle(std::nullopt, false);
-    desktop.RunFor(1000);
+    Play(desktop, 1000);
     if (data[0] & 16) desktop.Click(50, 50);
-    desktop.RunFor(3000);
+    Play(desktop, 3000);
     StopContinuousDisplay(MainWindow, TRUE);
     DeleteCurrentPicture();
     ComposeMode = 0;
