@@ -511,42 +511,36 @@ POINT IconSlot(int slot) {
                  s.screen_height - (row + 1) * sy + kIconTop};
 }
 
-std::vector<std::string> IconTitleLines(const std::string& text) {
-    // The system font is 8 pixels a byte: a half-width character one byte, a full-width
-    // one two, so a line's width follows from its bytes.
-    std::size_t fit = static_cast<std::size_t>(std::max((Metric(SM_CXICONSPACING) - 4) / 8, 1));
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    while (i < text.size() && lines.size() < kIconTitleLines) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i >= text.size()) break;
-        std::size_t end = i, last_space = std::string::npos;
-        while (end < text.size()) {
-            std::size_t step =
-                IsDBCSLeadByte(static_cast<BYTE>(text[end])) && end + 1 < text.size() ? 2 : 1;
-            if (end + step - i > fit) break;
-            if (text[end] == ' ') last_space = end;
-            end += step;
-        }
-        if (end == i) end = i + 1;  // a character wider than the line still goes
-        // Break at the last blank when a word would be cut.
-        if (end < text.size() && text[end] != ' ' && last_space != std::string::npos &&
-            last_space > i) {
-            end = last_space;
-        }
-        lines.push_back(text.substr(i, end - i));
-        i = end;
-    }
+namespace {
+
+// A title is measured as DrawText measures with word breaks: a word wider than the line
+// keeps its own line and widens the title, as Windows sized its icon titles to the text.
+std::vector<gdi::TextLine> TitleLines(const std::string& text) {
+    std::vector<gdi::TextLine> lines =
+        gdi::BreakTextLines(0, text.data(), text.size(), Metric(SM_CXICONSPACING) - 4);
+    std::erase_if(lines, [](const gdi::TextLine& l) { return l.begin == l.end; });
+    if (lines.size() > kIconTitleLines) lines.resize(kIconTitleLines);
     return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> IconTitleLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const gdi::TextLine& l : TitleLines(text))
+        out.push_back(text.substr(l.begin, l.end - l.begin));
+    return out;
 }
 
 RECT IconTitleRect(const Window& w) {
     RECT icon = ScreenWindowRect(w);
-    int spacing = Metric(SM_CXICONSPACING);
+    std::vector<gdi::TextLine> lines = TitleLines(w.text);
+    int width = Metric(SM_CXICONSPACING);
+    for (const gdi::TextLine& l : lines) width = std::max(width, l.width + 4);
     int middle = (icon.left + icon.right) / 2;
-    int lines = std::max(static_cast<int>(IconTitleLines(w.text).size()), 1);
-    return RECT{middle - spacing / 2, icon.bottom + 2, middle + spacing / 2,
-                icon.bottom + 4 + lines * kIconTitleLineHeight};
+    int rows = std::max(static_cast<int>(lines.size()), 1);
+    return RECT{middle - width / 2, icon.bottom + 2, middle - width / 2 + width,
+                icon.bottom + 4 + rows * kIconTitleLineHeight};
 }
 
 void PaintIconTitles(HDC dc) {

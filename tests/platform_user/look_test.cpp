@@ -118,7 +118,7 @@ TEST_F(LookTest, GoldenIconsOnTheDesktop) {
     }
 }
 
-TEST_F(LookTest, IconTitlesWrapAtBlanksAndBetweenCharacters) {
+TEST_F(LookTest, IconTitlesBreakOnlyAtBlanksAndBesideDoubleByteCharacters) {
     using Lines = std::vector<std::string>;
     struct Case {
         std::string text;
@@ -126,7 +126,10 @@ TEST_F(LookTest, IconTitlesWrapAtBlanksAndBetweenCharacters) {
     } cases[] = {
         {"Short", {"Short"}},
         {"Iconic window", {"Iconic", "window"}},
-        {"Averylongword", {"Averylon", "gword"}},
+        // A word is never cut: wider than the line, it keeps a line of its own.
+        {"Averylongword", {"Averylongword"}},
+        {"tiny8.bmp", {"tiny8.bmp"}},
+        {"a tiny8.bmp b", {"a", "tiny8.bmp"}},
         // Eight bytes a line; a double-byte character is never cut.
         {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8",
          {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6", "\x82\xa8"}},
