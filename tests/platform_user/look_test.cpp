@@ -1,6 +1,7 @@
 // The look of windows: frames, captions, buttons, scroll bars and icons, and what the
 // mouse and keys do with them (moving, sizing, scroll codes, the system commands).
 #include <algorithm>
+#include <functional>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/nonclient.h"
@@ -494,12 +495,43 @@ TEST_F(LookTest, AnIconDraggedElsewhereKeepsItsPlace) {
     ShowWindow(main_, SW_MINIMIZE);
     EXPECT_EQ(WindowRect(main_).left, moved.left);
     EXPECT_EQ(WindowRect(main_).top, moved.top);
-    // So does one the program moves.
-    MoveWindow(main_, 40, 50, 32, 32, TRUE);
-    ShowWindow(main_, SW_RESTORE);
+}
+
+TEST_F(LookTest, WhatTheProgramAsksOfAnIconIsWhereItIsRestored) {
     ShowWindow(main_, SW_MINIMIZE);
-    EXPECT_EQ(WindowRect(main_).left, 40);
-    EXPECT_EQ(WindowRect(main_).top, 50);
+    session_.RunUntilIdle();
+    RECT icon = WindowRect(main_);
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        RECT restored;
+    } cases[] = {
+        {"MoveWindow", [&] { MoveWindow(main_, 40, 50, 340, 300, TRUE); }, {40, 50, 380, 350}},
+        {"SetWindowPos, place only",
+         [&] { SetWindowPos(main_, 0, 60, 70, 1, 1, SWP_NOSIZE | SWP_NOZORDER); },
+         {60, 70, 400, 370}},
+        {"SetWindowPos, size only",
+         [&] { SetWindowPos(main_, 0, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER); },
+         {60, 70, 260, 170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.call();
+        session_.RunUntilIdle();
+        EXPECT_TRUE(IsIconic(main_));
+        EXPECT_TRUE(same(WindowRect(main_), icon)) << "the icon keeps its place and size";
+        RECT client;
+        GetClientRect(main_, &client);
+        EXPECT_EQ(client.right, GetSystemMetrics(SM_CXICON));
+    }
+    ShowWindow(main_, SW_RESTORE);
+    EXPECT_TRUE(same(WindowRect(main_), cases[2].restored));
+    // Minimised again, it goes back to its icon's place.
+    ShowWindow(main_, SW_MINIMIZE);
+    EXPECT_TRUE(same(WindowRect(main_), icon));
 }
 
 TEST_F(LookTest, TheSystemMenuMovesMinimisesAndClosesFromTheKeyboardAndTheBox) {
