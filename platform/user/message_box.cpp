@@ -7,6 +7,7 @@
 
 #include "platform/user/controls.h"
 #include "platform/user/dialog_template.h"
+#include "platform/user/layer_texts.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_state.h"
 
@@ -69,17 +70,17 @@ const char* LabelOf(int id) {
         case IDOK:
             return "OK";
         case IDCANCEL:
-            return "Cancel";
+            return LayerText("キャンセル", "Cancel");
         case IDABORT:
-            return "&Abort";
+            return LayerText("中止(&A)", "&Abort");
         case IDRETRY:
-            return "&Retry";
+            return LayerText("再試行(&R)", "&Retry");
         case IDIGNORE:
-            return "&Ignore";
+            return LayerText("無視(&I)", "&Ignore");
         case IDYES:
-            return "&Yes";
+            return LayerText("はい(&Y)", "&Yes");
         default:
-            return "&No";
+            return LayerText("いいえ(&N)", "&No");
     }
 }
 
@@ -162,7 +163,7 @@ using namespace win::user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     Box box;
-    box.caption = caption ? caption : "Error";
+    box.caption = caption ? caption : LayerText("エラー", "Error");
     box.text = text ? text : "";
     box.style = style;
     box.buttons = ButtonsOf(style);

@@ -207,6 +207,11 @@ HWND WindowAtPoint(POINT pt, LRESULT* hit);
 // the program's calls on an icon change the place it is restored to.
 BOOL PlaceWindow(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
 
+// The task list (task_list.cpp): runs it until a window is chosen, ended or it is left;
+// a second call while it is up brings it forward.
+void ShowTaskList();
+HWND TaskListWindow();
+
 // Input (user_input.cpp): focus and activation changes caused by hiding or destroying.
 void WindowGoingAway(HWND h);
 void ActivateWindow(HWND h, WPARAM how);
