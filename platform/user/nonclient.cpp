@@ -513,13 +513,26 @@ POINT IconSlot(int slot) {
 
 namespace {
 
-// A title is measured as DrawText measures with word breaks: a word wider than the line
-// keeps its own line and widens the title, as Windows sized its icon titles to the text.
+// A title is broken as DrawText breaks words in the icon spacing: a word wider than the
+// line keeps its own line and widens the title, as Windows sized its icon titles to the
+// text. Two lines fit under an icon without reaching the row above, so what would go on
+// further lines stays on the second, which widens the title too; only a line wider than
+// the screen is cut, at its last blank that fits.
 std::vector<gdi::TextLine> TitleLines(const std::string& text) {
+    auto non_empty = [](std::vector<gdi::TextLine> lines) {
+        std::erase_if(lines, [](const gdi::TextLine& l) { return l.begin == l.end; });
+        return lines;
+    };
     std::vector<gdi::TextLine> lines =
-        gdi::BreakTextLines(0, text.data(), text.size(), Metric(SM_CXICONSPACING) - 4);
-    std::erase_if(lines, [](const gdi::TextLine& l) { return l.begin == l.end; });
-    if (lines.size() > kIconTitleLines) lines.resize(kIconTitleLines);
+        non_empty(gdi::BreakTextLines(0, text.data(), text.size(), Metric(SM_CXICONSPACING) - 4));
+    if (lines.size() <= kIconTitleLines) return lines;
+    std::size_t rest = lines[kIconTitleLines - 1].begin;
+    lines.resize(kIconTitleLines - 1);
+    std::vector<gdi::TextLine> last = non_empty(
+        gdi::BreakTextLines(0, text.data() + rest, text.size() - rest, State().screen_width - 4));
+    if (!last.empty()) {
+        lines.push_back(gdi::TextLine{rest + last[0].begin, rest + last[0].end, last[0].width});
+    }
     return lines;
 }
 
@@ -539,8 +552,9 @@ RECT IconTitleRect(const Window& w) {
     for (const gdi::TextLine& l : lines) width = std::max(width, l.width + 4);
     int middle = (icon.left + icon.right) / 2;
     int rows = std::max(static_cast<int>(lines.size()), 1);
-    return RECT{middle - width / 2, icon.bottom + 2, middle - width / 2 + width,
-                icon.bottom + 4 + rows * kIconTitleLineHeight};
+    // A wide title stays on the screen.
+    int left = std::clamp(middle - width / 2, 0, std::max(State().screen_width - width, 0));
+    return RECT{left, icon.bottom + 2, left + width, icon.bottom + 4 + rows * kIconTitleLineHeight};
 }
 
 void PaintIconTitles(HDC dc) {

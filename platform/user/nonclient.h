@@ -37,7 +37,7 @@ POINT IconSlot(int slot);
 RECT IconTitleRect(const Window& w);
 // The lines an icon's title wraps onto, broken as DT_WORDBREAK breaks them in the icon
 // spacing: at blanks and beside double-byte characters, never inside a word; at most two,
-// the words after the second line left out.
+// the second holding the rest (cut at a blank only where it would pass the screen).
 std::vector<std::string> IconTitleLines(const std::string& text);
 // The desktop's own painting after its background: the titles under the icons.
 void PaintIconTitles(HDC desktop_dc);

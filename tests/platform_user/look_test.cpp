@@ -130,17 +130,27 @@ TEST_F(LookTest, IconTitlesBreakOnlyAtBlanksAndBesideDoubleByteCharacters) {
         // A word is never cut: wider than the line, it keeps a line of its own.
         {"Averylongword", {"Averylongword"}},
         {"tiny8.bmp", {"tiny8.bmp"}},
-        {"a tiny8.bmp b", {"a", "tiny8.bmp"}},
+        {"a tiny8.bmp b", {"a", "tiny8.bmp b"}},
         // Eight bytes a line; a double-byte character is never cut.
         {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8",
          {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6", "\x82\xa8"}},
         {"a\x82\xa0\x82\xa2\x82\xa4\x82\xa6", {"a\x82\xa0\x82\xa2\x82\xa4", "\x82\xa6"}},
-        // At most two lines.
-        {"one two three four", {"one two", "three"}},
+        // At most two lines: what would go further stays on the second.
+        {"one two three four", {"one two", "three four"}},
+        {"Mirevista - tiny8.bmp", {"Mirevista", "- tiny8.bmp"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(win::user::nc::IconTitleLines(c.text), c.lines) << c.text;
     }
+    // Only a second line wider than the screen is cut, at a blank.
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "ab ";
+    Lines lines = win::user::nc::IconTitleLines(many);
+    ASSERT_EQ(lines.size(), 2u);
+    int room = GetSystemMetrics(SM_CXSCREEN) - 4;
+    EXPECT_LE(static_cast<int>(lines[1].size()) * 8, room);
+    EXPECT_GT(static_cast<int>(lines[1].size()) * 8, room - 3 * 8);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 2), "ab");
 }
 
 TEST_F(LookTest, HitTestCodesOfTheFrameParts) {
