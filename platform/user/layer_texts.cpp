@@ -19,7 +19,7 @@ std::optional<Language>& Chosen() {
 }
 
 Language ReadLanguage() {
-    std::ifstream in(LayerConfigFolder() + "/mirevo.ini", std::ios::binary);
+    std::ifstream in(LayerConfigFolder() + "/layer.ini", std::ios::binary);
     if (!in) return Language::kJapanese;
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     profile::IniText ini(std::move(bytes));

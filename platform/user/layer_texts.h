@@ -14,7 +14,7 @@ enum class Language { kJapanese, kEnglish };
 // it); not made here.
 std::string LayerConfigFolder();
 
-// The language in force: [Layer] Language= of mirevo.ini in the settings folder, read at
+// The language in force: [Layer] Language= of layer.ini in the settings folder, read at
 // first use ("English" in any case chooses English; anything else, or nothing, Japanese).
 Language LayerLanguage();
 // Fixes the language (tests), or with nullopt has the settings read again at next use.

@@ -26,7 +26,7 @@ TEST(LayerTexts, TheSettingsFileChoosesTheLanguage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "no file");
-        std::string path = sandbox.ConfigHome() + "/mirevo/mirevo.ini";
+        std::string path = sandbox.ConfigHome() + "/mirevo/layer.ini";
         if (c.file) {
             sandbox.WriteFile(path, c.file);
         } else {
