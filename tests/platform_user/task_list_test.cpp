@@ -6,6 +6,7 @@
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/layer_texts.h"
+#include "platform/user/nonclient.h"
 #include "platform/user/user_state.h"
 #include "tests/common/golden.h"
 #include "tests/platform_user/dialog_fixture.h"
@@ -100,6 +101,40 @@ TEST_F(TaskListTest, EscOrAnotherWindowTakenUpLeavesEverythingAsItWas) {
         EXPECT_TRUE(IsWindow(main_) && IsWindow(help_)) << i;
         EXPECT_FALSE(IsIconic(main_) || IsIconic(help_)) << i;
     }
+}
+
+TEST_F(TaskListTest, CascadeTileAndArrangeIcons) {
+    auto rect = [](HWND h) {
+        RECT r;
+        GetWindowRect(h, &r);
+        return std::vector<int>{r.left, r.top, r.right, r.bottom};
+    };
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    // Tiled side by side, the one in front at the left; then cascaded, the one in front
+    // last on the stair.
+    Steps({[&] { session_.Key("alt+t"); }, [&] { session_.Key("alt+c"); }});
+    SendMessage(main_, WM_SYSCOMMAND, SC_TASKLIST, 0);
+    EXPECT_EQ(rect(help_), (std::vector<int>{0, 0, sw / 2, sh}));
+    EXPECT_EQ(rect(main_), (std::vector<int>{sw / 2, 0, sw, sh}));
+    SendMessage(main_, WM_SYSCOMMAND, SC_TASKLIST, 0);
+    EXPECT_EQ(rect(main_), (std::vector<int>{0, 0, sw - step, sh - step}));
+    EXPECT_EQ(rect(help_), (std::vector<int>{step, step, sw, sh}));
+    // An icon dragged away goes back to the first slot; the windows keep clear of the icons.
+    ShowWindow(help_, SW_MINIMIZE);
+    RECT icon;
+    GetWindowRect(help_, &icon);
+    session_.Drag(icon.left + 8, icon.top + 8, icon.left + 208, icon.top - 200);
+    session_.RunUntilIdle();
+    ASSERT_NE(rect(help_)[0], icon.left);
+    Steps({[&] { session_.Key("alt+a"); }, [&] { session_.Key("alt+t"); }});
+    SendMessage(main_, WM_SYSCOMMAND, SC_TASKLIST, 0);
+    POINT slot = win::user::nc::IconSlot(0);
+    EXPECT_EQ(rect(help_)[0], slot.x);
+    EXPECT_EQ(rect(help_)[1], slot.y);
+    EXPECT_TRUE(IsIconic(help_));
+    SendMessage(main_, WM_SYSCOMMAND, SC_TASKLIST, 0);
+    EXPECT_EQ(rect(main_), (std::vector<int>{0, 0, sw, sh - GetSystemMetrics(SM_CYICONSPACING)}));
 }
 
 TEST_F(TaskListTest, EnglishTextsWhenTheSettingsAskForThem) {
