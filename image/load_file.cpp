@@ -2,6 +2,7 @@
 
 #include "app/application_state.h"
 #include "image/bitmap_reader.h"
+#include "script/script_engine.h"
 #include "support/memory_blocks.h"
 #include "support/program_windows.h"
 #include "support/text_utilities.h"
@@ -104,9 +105,11 @@ FileKind KindOfFile(LPCSTR name) {
 }
 
 int LoadFile(HWND owner, LPCSTR directory, LPCSTR name) {
-    // Play lists and scripts are refused until their loaders exist: nothing is shown,
-    // so the caller leaves the caption and the menus as they were.
-    if (KindOfFile(name) != FileKind::kPicture) return 1;
+    FileKind kind = KindOfFile(name);
+    if (kind == FileKind::kScript) return LoadScript(owner, directory, name);
+    // Play lists are refused until their loader exists: nothing is shown, so the caller
+    // leaves the caption and the menus as they were.
+    if (kind != FileKind::kPicture) return 1;
     return LoadPicture(owner, directory, name);
 }
 
