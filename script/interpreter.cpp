@@ -288,11 +288,12 @@ void TraceStep(int index, const ScriptLine& line) {
 
 StepEnd Execute(int word, ScriptLine& line) {
     LPCSTR argument = line.argument;
-    if (word >= kWordLoopUntil && word < kWordLoopUntil + 19)
+    if (word >= kWordLoopUntil && word < kWordLoopUntil + kConditionCount)
         return LoopUntil(word - kWordLoopUntil);
-    if (word >= kWordCallIf && word < kWordCallIf + 19)
+    if (word >= kWordCallIf && word < kWordCallIf + kConditionCount)
         return CallWhen(Holds(word - kWordCallIf), argument);
-    if (word >= kWordIf && word < kWordIf + 19) return ActOnTarget(Holds(word - kWordIf), argument);
+    if (word >= kWordIf && word < kWordIf + kConditionCount)
+        return ActOnTarget(Holds(word - kWordIf), argument);
     if (IsDisplayCommand(word)) return RunDisplayCommand(current.main, word, line.argument);
     switch (word) {
         case kWordDo:

@@ -123,15 +123,13 @@ enum ScriptWord : int {
 };
 static_assert(kScriptWordCount == 135, "the language has 135 command words");
 // The 19 condition suffixes, in this order.
-enum ScriptCondition : int {
-    kConditionSel1 = 0,  // to kConditionSel5 = 4
-    kConditionIdOk = 5,
-    kConditionIdCancel,
-    kConditionIdYes,
-    kConditionIdNo,
-    kConditionFlag0,  // to kConditionFlag9 = 18
-    kConditionCount = kConditionFlag0 + 10
-};
+inline constexpr int kConditionSel1 = 0;  // to SEL5 = 4
+inline constexpr int kConditionIdOk = 5;
+inline constexpr int kConditionIdCancel = 6;
+inline constexpr int kConditionIdYes = 7;
+inline constexpr int kConditionIdNo = 8;
+inline constexpr int kConditionFlag0 = 9;  // to FLAG9 = 18
+inline constexpr int kConditionCount = 19;
 
 // The word as the language spells it, in capitals, and its shape 'N', 'T' or 'R'.
 LPCSTR ScriptWordText(int word);
