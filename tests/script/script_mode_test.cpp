@@ -1,0 +1,57 @@
+// ScriptMode as a person sees it: the caption is the script's through resizes and
+// maximising, Open, Merge, the slide show, the smart icons and the view settings are
+// grey (701 also after the window is restored) and their keys do nothing, the tool
+// bar is gone, and a file dropped on the window opens nothing.
+#include <gtest/gtest.h>
+
+#include "tests/app/scenario.h"
+
+namespace {
+
+using namespace test::scenario;
+
+const int kRow102 = RowTop(0, 0), kRow105 = RowTop(1, 0), kRow150 = RowTop(2, 1),
+          kRow199 = RowTop(3, 2), kRow701 = RowTop(0, 0), kRow702 = RowTop(1, 0),
+          kRow302 = RowTop(1, 0), kRow304 = RowTop(2, 1);
+
+class ScriptMode : public Scenario {};
+
+TEST_F(ScriptMode, TheScriptOwnsCaptionMenusAndDrops) {
+    WritePicture("a.bmp");
+    run_.Write("wait.bac", "Bac Data\r\nWAIT_MOUSE\r\n");
+    std::string events = "wait 300\n" + LookIntoMenu(kFileMenu, "file.png") +
+                         LookIntoMenu(kViewMenu, "view.png") + "screenshot bar.png\n" +
+                         "move 300 200\ndrop a.bmp\nwait 200\n" +
+                         "key alt+space\nkey x\nwait 100\nkey alt+space\nkey r\nwait 100\n" +
+                         LookIntoMenu(kOptionsMenu, "options.png") +
+                         "key ctrl+o\nwait 100\nkey ctrl+v\nwait 100\nclose\n";
+    ASSERT_EQ(Run(events, "--screen 640x480 wait.bac"), 0);
+    // Nothing but the script's caption and its one step: no other caption, no box, and
+    // the accelerators of the grey commands open nothing.
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"caption class=\"Mirevo\" text=\"Mirevista\"",
+                                        "caption class=\"Mirevo\" text=\"アニメーション制御\"",
+                                        "step 0000 WAIT_MOUSE \"\"", "exit 0"}));
+    struct Case {
+        const char* shot;
+        Popup popup;
+        int row;
+        ItemLook look;
+    } cases[] = {
+        {"file.png", kFileMenu, kRow102, {false, true}},
+        {"file.png", kFileMenu, kRow105, {false, true}},
+        {"file.png", kFileMenu, kRow150, {false, true}},
+        {"file.png", kFileMenu, kRow199, {false, false}},
+        {"view.png", kViewMenu, kRow302, {false, true}},
+        {"view.png", kViewMenu, kRow304, {true, false}},
+        {"options.png", kOptionsMenu, kRow701, {false, true}},
+        {"options.png", kOptionsMenu, kRow702, {false, false}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadItem(Shot(c.shot), c.popup, c.row), c.look) << c.shot << " row " << c.row;
+    }
+    // The tool bar is hidden: no lamp where the mode buttons stood.
+    EXPECT_EQ(Lamp(Shot("bar.png"), kNormalButtonX), -1);
+}
+
+}  // namespace
