@@ -89,6 +89,21 @@ TEST_F(ScriptLoad, TwoThousandLinesLoadAndOneMoreIsRefused) {
     EXPECT_EQ(win::memory::LiveBlocks(), 0u);
 }
 
+TEST_F(ScriptLoad, RewriteOnTheTablesLastLineWritesNothingPastIt) {
+    std::string text = "Bac Data\r\nREWRITE_CMD @LAST END now\r\n";
+    for (int i = 1; i < kScriptLines - 1; ++i) text += "END_IF\r\n";
+    ASSERT_EQ(Load(text + "@LAST\r\n"), 0);
+    // The load's step is taken off the queue and run here; the step posts the next.
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1001);
+    RunScriptStep(MainWindow);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_STREQ(Line(kScriptLines - 1).command, "@LAST");
+    ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1001);
+}
+
 TEST_F(ScriptLoad, WordsLongerThanTheirFieldsAreCutAtWholeCharacters) {
     // A label of 19 bytes and a double-byte character across the field's end.
     std::string label = "@ABCDEFGHIJKLMNOPQR\x83\x41XYZ";

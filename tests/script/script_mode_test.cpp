@@ -55,3 +55,20 @@ TEST_F(ScriptMode, TheScriptOwnsCaptionMenusAndDrops) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptMode, APictureCommandNamingAScriptHandsOverToIt) {
+    // One chain of steps goes on, the new script's: a second would run b.bac's lines
+    // twice or a.bac's SET_FLAG1 after all.
+    run_.Write("a.bac", "Bac Data\r\nDSP_BMP b.bac\r\nSET_FLAG1 TRUE\r\nEND\r\n");
+    run_.Write("b.bac", "Bac Data\r\nIF_FLAG1 END\r\nSET_FLAG2 TRUE\r\n");
+    ASSERT_EQ(Run("", "a.bac"), 0);
+    EXPECT_EQ(Trace(),
+              (std::vector<std::string>{"caption class=\"Mirevo\" text=\"Mirevista\"",
+                                        "caption class=\"Mirevo\" text=\"アニメーション制御\"",
+                                        "step 0000 DSP_BMP \"b.bac\"", "step 0000 IF_FLAG1 \"END\"",
+                                        "step 0001 SET_FLAG2 \"TRUE\"", "exit 0"}));
+}
+
+}  // namespace
