@@ -72,3 +72,43 @@ TEST_F(ScriptMode, APictureCommandNamingAScriptHandsOverToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptMode, AnEndlessLoopStillTakesInput) {
+    // DO and LOOP alone loop for ever, one posted step at a time: the runner's next event
+    // comes after a minute of busy virtual time, and Alt+F4 ends the program.
+    run_.Write("spin.bac", "Bac Data\r\nDO\r\nLOOP\r\n");
+    ASSERT_EQ(Run("key alt+f4\n", "spin.bac"), 0);
+    std::vector<std::string> trace = Trace();
+    ASSERT_GT(trace.size(), 10000u);
+    EXPECT_EQ(trace[2], "step 0000 DO \"\"");
+    EXPECT_EQ(trace[3], "step 0001 LOOP \"\"");
+    EXPECT_EQ(trace[4], "step 0000 DO \"\"");
+    EXPECT_EQ(trace.back(), "exit 0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptMode, ASavedScriptResumesAfterItsLabelWithItsFlags) {
+    run_.Write("setup.bac",
+               "Bac Data\r\nSET_FLAG1 TRUE\r\nSAVE_FLAG1\r\nSAVE_LABEL @AFTER\r\nEND\r\n"
+               "@AFTER\r\nIF_FLAG1 END\r\nSET_FLAG2 TRUE\r\n");
+    auto steps = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : Trace()) {
+            if (line.rfind("step ", 0) == 0) out.push_back(line);
+        }
+        return out;
+    };
+    ASSERT_EQ(Run("", "setup.bac"), 0);
+    EXPECT_EQ(steps(),
+              (std::vector<std::string>{"step 0000 SET_FLAG1 \"TRUE\"", "step 0001 SAVE_FLAG1 \"\"",
+                                        "step 0002 SAVE_LABEL \"@AFTER\"", "step 0003 END \"\""}));
+    ASSERT_EQ(Run("", "setup.bac"), 0);
+    EXPECT_EQ(steps(), (std::vector<std::string>{"step 0005 IF_FLAG1 \"END\""}));
+}
+
+}  // namespace
