@@ -110,6 +110,9 @@ bool RetrieveNow(MSG* msg);
 // case) returns 0 before any message, as when the system has no room for the window;
 // an empty name, or ResetUser, ends it.
 void FailWindowsOfClass(std::string_view class_name);
+// A test setting: the next count calls of SetTimer return 0, as when the system's timers
+// are all taken; a negative count fails every call until FailTimers(0) or ResetUser.
+void FailTimers(int count);
 
 // A clean desktop of the given size: all windows, classes, timers, hooks, the queue and
 // the clipboard are forgotten without messages.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
+#include "tests/common/picture_files.h"
 #include "win/shell.h"
 #include "win/windows.h"
 
@@ -528,6 +530,74 @@ TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
                                   "caption class=\"Mirevo_Child\" text=\"Pick\"",
                                   "caption class=\"Mirevo\" text=\"two chosen\""};
     EXPECT_EQ(captions, want);
+}
+
+// A desktop play list of the program itself in a real window: the picture on the
+// program's desktop, MainWindow an icon, and a click on the desktop, through X, moving a
+// play list that waits for clicks on to its frames (seen in a Print Screen picture).
+TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
+    auto solid = [](int w, int h, COLORREF c) {
+        test::pictures::Picture p;
+        p.bits = 24;
+        p.width = w;
+        p.height = h;
+        for (int i = 0; i < w * h; ++i) {
+            p.pixels.push_back(GetBValue(c));
+            p.pixels.push_back(GetGValue(c));
+            p.pixels.push_back(GetRValue(c));
+        }
+        p.pixels.resize(p.PixelSize());  // w is a multiple of 4: no row padding
+        test::pictures::Bytes b = test::pictures::BmpFile(p);
+        return std::string(b.begin(), b.end());
+    };
+    std::ofstream(home_ / "base.bmp") << solid(64, 40, RGB(255, 0, 255));
+    std::ofstream(home_ / "red.bmp") << solid(16, 16, RGB(255, 0, 0));
+    std::ofstream(home_ / "green.bmp") << solid(16, 16, RGB(0, 255, 0));
+    std::ofstream(home_ / "show.bwa")
+        << "Bca Data\r\nDSK_POS 20 40\r\nNOL_SET base.bmp\r\n"
+           "TIM_SET mouse 0\r\nNOL_OFF red.bmp green.bmp NO_LOOP 1 100\r\n";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--screen", "640x480", "--scale",
+                       "1", (home_ / "show.bwa").string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    // The host window's title is MainWindow's caption, the play list's name.
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^show.bwa$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    std::filesystem::path pictures = home_ / "Pictures";
+    // Print Screen, and the picture it wrote: the n-th of the run.
+    auto shot = [&](std::size_t n) {
+        EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Print").c_str()), 0);
+        std::vector<std::filesystem::path> shots;
+        for (int i = 0; i < 100 && shots.size() < n; ++i) {
+            usleep(50 * 1000);
+            shots.clear();
+            if (std::filesystem::exists(pictures))
+                for (auto& e : std::filesystem::directory_iterator(pictures))
+                    shots.push_back(e.path());
+        }
+        std::sort(shots.begin(), shots.end());
+        win::gdi::Surface s;
+        if (shots.size() >= n) {
+            EXPECT_TRUE(win::gdi::ReadPng(shots[n - 1].string(), &s));
+        }
+        return s;
+    };
+    win::gdi::Surface before = shot(1);
+    ASSERT_EQ(before.width(), 640);
+    EXPECT_EQ(before.Pixel(20, 40), RGB(255, 0, 255));
+    EXPECT_EQ(before.Pixel(19, 40), RGB(192, 192, 192));
+    // Print Screen names its pictures by the second: the next one needs a new name.
+    sleep(1);
+    EXPECT_EQ(std::system(("xdotool mousemove --window " + wid + " 300 300 click 1").c_str()), 0);
+    usleep(500 * 1000);
+    win::gdi::Surface after = shot(2);
+    ASSERT_EQ(after.width(), 640);
+    EXPECT_EQ(after.Pixel(20, 40), RGB(0, 255, 0)) << "the sequence ran to its last frame";
+    EXPECT_EQ(after.Pixel(36, 40), RGB(255, 0, 255));
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    reaper.pid = 0;
 }
 
 }  // namespace
