@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "animation/message_window.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/runner.h"
 #include "platform/gdi/gdi_internal.h"
@@ -144,6 +145,11 @@ class Recorder final : public win::headless::RunWatcher {
         if (auto box = win::user::CurrentMessageBox()) {
             return "a message box \"" + OneLine(box->caption) + "\" (" + OneLine(box->text) +
                    ") is up";
+        }
+        if (MessageWindow && IsWindowVisible(MessageWindow)) {
+            char caption[256] = "";
+            GetWindowText(MessageWindow, caption, sizeof caption);
+            return "the choices \"" + OneLine(caption) + "\" (DSP_MSG) are up";
         }
         HWND active = GetActiveWindow();
         char name[64] = "";
