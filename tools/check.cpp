@@ -237,10 +237,11 @@ class ScriptCheck final : public ScriptLoadWatch {
                                 "refused");
                 break;
             case ScriptNote::kCommandTooLong:
-                report_.Add(line, true,
+                report_.Add(line, false,
                             "\"" + w + "\" is longer than " + std::to_string(kCommandChars) +
-                                " characters: it is cut, and is no longer the label or word "
-                                "written");
+                                " characters: it is kept as its first " +
+                                std::to_string(kCommandChars) +
+                                ", the same as any label that starts alike");
                 break;
             case ScriptNote::kArgumentTooLong:
                 report_.Add(line, true,

@@ -411,7 +411,16 @@ int RunRender(const win::command_line::Parsed& args) {
         PrintError(events + ": the events file cannot be read");
         return kExitAllFailed;
     }
-    if (!o.animated) {
+    if (o.animated) {
+        // A missing folder for the file is made, as for the frames.
+        std::filesystem::path folder = std::filesystem::path(o.output).parent_path();
+        if (!folder.empty() && !std::filesystem::exists(folder, ec))
+            std::filesystem::create_directories(folder, ec);
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            PrintError(o.output + ": its folder cannot be made");
+            return kExitAllFailed;
+        }
+    } else {
         if (!std::filesystem::exists(o.output, ec))
             std::filesystem::create_directories(o.output, ec);
         if (!std::filesystem::is_directory(o.output, ec)) {
@@ -422,6 +431,8 @@ int RunRender(const win::command_line::Parsed& args) {
         }
     }
     run.insert(run.end(), {"--", o.input});
+    // Frames are written while the program runs, whose folder changes may reach the host.
+    o.output = std::filesystem::absolute(o.output, ec).string();
 
     Recorder recorder(o);
     recorder.SetEventsGiven(!events.empty());
