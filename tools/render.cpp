@@ -292,11 +292,9 @@ class Recorder final : public win::headless::RunWatcher {
             image.width = static_cast<png_uint_32>(state_.width());
             image.height = static_cast<png_uint_32>(state_.height());
             image.format = PNG_FORMAT_BGR;
-            png_alloc_size_t size = 0;
+            // Sized for the worst case, so that the picture is compressed once.
+            png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
             auto stride = static_cast<png_int_32>(state_.stride());
-            if (!png_image_write_get_memory_size(image, size, 0, state_.data(), stride, nullptr)) {
-                return false;
-            }
             encoded_.resize(size);
             bool ok = png_image_write_to_memory(&image, encoded_.data(), &size, 0, state_.data(),
                                                 stride, nullptr) != 0;

@@ -128,6 +128,17 @@ TEST_F(RenderAndCheck, APlayListsFramesLastWhatItsTimesSay) {
         t += stay;
     }
     EXPECT_EQ(ReadBack("show.png"), expected);
+    // Frames at each change into a folder come with their durations for ffmpeg's concat.
+    r = Tool("render show.bca -o changes --seconds 5 --on-change --window");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string list;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "file '%06zu.png'\nduration %f\n", i + 1,
+                      expected[i] / 1000.0);
+        list += entry;
+    }
+    EXPECT_EQ(sandbox_.ReadFile("work/changes/frames.ffconcat"), list);
     // Frame 2 shows a.bmp over the background of frame 1, frame 3 b.bmp in its place.
     win::gdi::Surface first = Frame(1), a = Frame(2), b = Frame(3);
     ASSERT_GT(a.width(), 0);
