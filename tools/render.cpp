@@ -111,8 +111,12 @@ class Recorder final : public win::headless::RunWatcher {
         return true;
     }
 
-    int Ended(int status) override {
+    int Ended(int status, bool event_failed) override {
         ClearProgressLine();
+        if (event_failed && !failed_) {
+            failed_ = true;
+            PrintError("render: " + o_.input + ": an event failed; nothing was written");
+        }
         std::uint64_t end = std::min(interrupted_at_.value_or(now_), o_.end_ms);
         if (!failed_ && have_state_) Emit(end, true);
         if (failed_) {

@@ -206,6 +206,37 @@ TEST_F(RenderAndCheck, ABoxThatNothingAnswersEndsTheRender) {
     EXPECT_FALSE(sandbox_.Exists("work/out/boxes.png"));
 }
 
+TEST_F(RenderAndCheck, AScriptsChoicesAreMadeFromTheEventsOrEndTheRender) {
+    PutText("pick.bac",
+            "Bac Data\r\nDSP_BMP bg.bmp\r\nSET_MSGCAPTION Pick\r\nSET_MSG One\r\n"
+            "SET_MSG Two\r\nDSP_MSG x\r\nIF_SEL1 THEN\r\nDSP_BMP a.bmp\r\nEND_IF\r\nWAIT_MOUSE\r\n"
+            "END\r\n");
+    Outcome r = Tool("render pick.bac -o pick.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the choices \"Pick\" (DSP_MSG) are up"), std::string::npos) << r.err;
+    EXPECT_FALSE(sandbox_.Exists("work/pick.png"));
+    // The MessageWindow's first line, clicked: a.bmp is shown, and the script waits for a
+    // click, which ends the render.
+    PutText("click.txt", "wait 300\nclick 30 166\n");
+    r = Tool("render pick.bac -o pick.png --events click.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<long> delays = ReadBack("pick.png");
+    ASSERT_EQ(delays.size(), 2u);
+    win::gdi::Surface last = Frame(2);
+    bool red = false;
+    for (int y = 0; y < last.height() && !red; ++y) {
+        for (int x = 0; x < last.width() && !red; ++x) red = last.Pixel(x, y) == RGB(255, 0, 0);
+    }
+    EXPECT_TRUE(red);
+    // An event that fails (an answer with no box up) leaves nothing either.
+    PutText("wrong.txt", "wait 300\nclick 30 166\nwait 100\nanswer OK\n");
+    std::filesystem::remove(Work("pick.png"));
+    r = Tool("render pick.bac -o pick.png --events wrong.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("wrong.txt:4: answer: no message box is up"), std::string::npos) << r.err;
+    EXPECT_FALSE(sandbox_.Exists("work/pick.png"));
+}
+
 // A script with one fault of each kind, on the line the comment at its end names.
 TEST_F(RenderAndCheck, CheckNamesEachFaultOfAScriptOnItsLine) {
     Put("broken.bmp", Bytes{'B', 'M', 1, 2, 3});

@@ -367,7 +367,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
     }
 
     int code = 0;
-    bool stopped = false, failed = false;
+    bool stopped = false, failed = false, event_failed = false;
     {
         Session session(options.width, options.height);
         session::FixRandomSeed(options.seed);
@@ -393,7 +393,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
         user::SetAbandonHandler([&] {
             if (trace_out) std::fflush(trace_out);
             int status = player.failed() ? 1 : 0;
-            if (watcher) status = watcher->Ended(status);
+            if (watcher) status = watcher->Ended(status, player.failed());
             std::fflush(stdout);
             std::_Exit(status);
         });
@@ -401,6 +401,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
         stopped = player.stopped();
         failed = player.failed();
+        event_failed = failed;
         if (!stopped && !failed) {
             trace.Line("exit " + std::to_string(code));
             final_screenshot();
@@ -412,7 +413,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
     }
     if (trace_out) std::fclose(trace_out);
     int status = failed ? 1 : stopped ? 0 : code;
-    return watcher ? watcher->Ended(status) : status;
+    return watcher ? watcher->Ended(status, event_failed) : status;
 }
 
 }  // namespace win::headless

@@ -27,8 +27,8 @@ class RunWatcher {
     // (Session::Wait), false to end the run.
     virtual bool AfterEvents(Session& session) = 0;
     // The run is over (also when the program had to be abandoned); the exit status that
-    // the runner would give, and the one to give.
-    virtual int Ended(int status) = 0;
+    // the runner would give, whether an event failed, and the status to give.
+    virtual int Ended(int status, bool event_failed) = 0;
 };
 
 // Runs the program headless with the options (argv without the program's name; the
