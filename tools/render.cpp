@@ -17,7 +17,10 @@
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/runner.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/help/viewer.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
+#include "platform/launcher/program_folder.h"
 #include "platform/user/controls.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_state.h"
@@ -436,6 +439,10 @@ int RunRender(const win::command_line::Parsed& args) {
     // Frames are written while the program runs, whose folder changes may reach the host.
     o.output = std::filesystem::absolute(o.output, ec).string();
 
+    // The program's folder and help, as mirevo sets them up before its run.
+    win::help::InstallHelpStandIn();
+    std::filesystem::path folder = win::launcher::ProgramFolder();
+    if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     Recorder recorder(o);
     recorder.SetEventsGiven(!events.empty());
     struct sigaction action {};
