@@ -189,20 +189,35 @@ void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out) {
     if (i.right < a.right) out->push_back({i.right, i.top, a.right, i.bottom});
 }
 
-std::vector<RECT> Disjoint(const std::vector<RECT>& rects) {
-    std::vector<RECT> result;
+void Disjoint(const std::vector<RECT>& rects, std::vector<RECT>* out) {
+    out->clear();
+    // A window's visible region comes disjoint already: taken as it is, without pieces.
+    bool disjoint = true;
+    for (std::size_t i = 0; i < rects.size() && disjoint; ++i) {
+        for (std::size_t j = i + 1; j < rects.size(); ++j) {
+            if (!IsEmpty(Intersect(rects[i], rects[j]))) {
+                disjoint = false;
+                break;
+            }
+        }
+    }
+    if (disjoint) {
+        for (const RECT& r : rects) {
+            if (!IsEmpty(r)) out->push_back(r);
+        }
+        return;
+    }
     for (const RECT& r : rects) {
         std::vector<RECT> pieces;
         if (!IsEmpty(r)) pieces.push_back(r);
-        for (const RECT& taken : result) {
+        for (const RECT& taken : *out) {
             std::vector<RECT> next;
             for (const RECT& p : pieces) Subtract(p, taken, &next);
             pieces.swap(next);
             if (pieces.empty()) break;
         }
-        result.insert(result.end(), pieces.begin(), pieces.end());
+        out->insert(out->end(), pieces.begin(), pieces.end());
     }
-    return result;
 }
 
 // ---- The screen ---------------------------------------------------------------------
@@ -249,15 +264,50 @@ void Touch(const Target& target, const RECT& r) {
 
 namespace {
 
-HDC AddDc(DcObject dc) {
-    auto object = std::make_unique<GdiObject>();
+// A context's object, cleared: one kept from a deleted context where there is one.
+std::unique_ptr<GdiObject> NewDcObject() {
     GdiState& s = State();
+    if (s.spare_dcs.empty()) {
+        auto object = std::make_unique<GdiObject>();
+        object->body = DcObject{};
+        return object;
+    }
+    std::unique_ptr<GdiObject> object = std::move(s.spare_dcs.back());
+    s.spare_dcs.pop_back();
+    return object;
+}
+
+// Clears a deleted context's object and keeps it, with its lists' room, for the next one.
+void KeepSpareDc(std::unique_ptr<GdiObject> object) {
+    constexpr std::size_t kSpares = 16;
+    GdiState& s = State();
+    if (s.spare_dcs.size() >= kSpares) return;
+    DcObject& dc = std::get<DcObject>(object->body);
+    std::vector<RECT> clip = std::move(dc.state.clip);
+    clip.clear();
+    dc.state = DcState{};
+    dc.state.clip = std::move(clip);
+    dc.screen = false;
+    dc.origin = POINT{0, 0};
+    dc.visible.clear();
+    dc.whole_screen = false;
+    dc.owner = 0;
+    dc.saved.clear();
+    object->stock = false;
+    object->deleted = false;
+    object->refs = 0;
+    s.spare_dcs.push_back(std::move(object));
+}
+
+// Gives a context made from NewDcObject its handle, the stock objects selected.
+HDC AddDc(std::unique_ptr<GdiObject> object) {
+    GdiState& s = State();
+    DcObject& dc = std::get<DcObject>(object->body);
     dc.state.pen = s.stock[BLACK_PEN];
     dc.state.brush = s.stock[WHITE_BRUSH];
     dc.state.font = s.stock[SYSTEM_FONT];
     dc.state.palette = s.stock[DEFAULT_PALETTE];
     if (!dc.screen) dc.state.bitmap = s.default_bitmap;
-    object->body = std::move(dc);
     HDC h = s.objects.Add(std::move(object));
     if (!h) return 0;
     DcObject* made = Get<DcObject>(h);
@@ -300,11 +350,12 @@ void ClearBitmapOwner(HDC hdc, HGDIOBJ bitmap) {
 }  // namespace
 
 HDC CreateScreenDC(POINT origin, const std::vector<RECT>& visible) {
-    DcObject dc;
+    std::unique_ptr<GdiObject> object = NewDcObject();
+    DcObject& dc = std::get<DcObject>(object->body);
     dc.screen = true;
     dc.origin = origin;
-    dc.visible = Disjoint(visible);
-    return AddDc(std::move(dc));
+    Disjoint(visible, &dc.visible);
+    return AddDc(std::move(object));
 }
 
 BOOL SetScreenDCGeometry(HDC hdc, POINT origin, const std::vector<RECT>& visible) {
@@ -312,7 +363,7 @@ BOOL SetScreenDCGeometry(HDC hdc, POINT origin, const std::vector<RECT>& visible
     if (!dc || !dc->screen) return FALSE;
     dc->whole_screen = false;
     dc->origin = origin;
-    dc->visible = Disjoint(visible);
+    Disjoint(visible, &dc->visible);
     return TRUE;
 }
 
@@ -347,31 +398,33 @@ bool MakeTarget(HDC hdc, Target* target) {
     target->screen = dc->screen;
     target->origin = dc->origin;
     target->dc = dc;
+    target->clip.clear();
     RECT bounds{0, 0, surface->width(), surface->height()};
-    std::vector<RECT> base;
-    if (dc->whole_screen) {
-        base.push_back(bounds);
-    } else if (dc->screen) {
+    // The context's drawable area, clipped by the program's clip, each clip rectangle in
+    // turn over the area's pieces; built in place, with no list for the area.
+    bool pieces = dc->screen && !dc->whole_screen;
+    auto each_piece = [&](auto&& f) {
+        if (!pieces) {
+            f(bounds);
+            return;
+        }
         for (const RECT& r : dc->visible) {
             RECT i = Intersect(r, bounds);
-            if (!IsEmpty(i)) base.push_back(i);
+            if (!IsEmpty(i)) f(i);
         }
-    } else {
-        base.push_back(bounds);
+    };
+    if (!dc->state.has_clip) {
+        each_piece([&](const RECT& piece) { target->clip.push_back(piece); });
+        return true;
     }
-    if (dc->state.has_clip) {
-        std::vector<RECT> clipped;
-        for (const RECT& c : dc->state.clip) {
-            RECT shifted{c.left + dc->origin.x, c.top + dc->origin.y, c.right + dc->origin.x,
-                         c.bottom + dc->origin.y};
-            for (const RECT& b : base) {
-                RECT i = Intersect(shifted, b);
-                if (!IsEmpty(i)) clipped.push_back(i);
-            }
-        }
-        base.swap(clipped);
+    for (const RECT& c : dc->state.clip) {
+        RECT shifted{c.left + dc->origin.x, c.top + dc->origin.y, c.right + dc->origin.x,
+                     c.bottom + dc->origin.y};
+        each_piece([&](const RECT& piece) {
+            RECT i = Intersect(shifted, piece);
+            if (!IsEmpty(i)) target->clip.push_back(i);
+        });
     }
-    target->clip = std::move(base);
     return true;
 }
 
@@ -448,7 +501,7 @@ HGDIOBJ AddObject(auto body) {
 using namespace win::gdi;
 
 HDC CreateCompatibleDC(HDC) {
-    return AddDc(DcObject{});
+    return AddDc(NewDcObject());
 }
 
 HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
@@ -463,16 +516,16 @@ HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*) {
 }
 
 BOOL DeleteDC(HDC hdc) {
-    DcObject* dc = Get<DcObject>(hdc);
-    if (!dc) return FALSE;
-    DcObject taken = std::move(*dc);
-    State().objects.Remove(hdc);
+    if (!Get<DcObject>(hdc)) return FALSE;
+    std::unique_ptr<GdiObject> object = State().objects.Remove(hdc);
+    const DcObject& taken = std::get<DcObject>(object->body);
     ReleaseState(taken.state);
     ClearBitmapOwner(hdc, taken.state.bitmap);
     for (const DcState& st : taken.saved) {
         ReleaseState(st);
         ClearBitmapOwner(hdc, st.bitmap);
     }
+    KeepSpareDc(std::move(object));
     return TRUE;
 }
 
@@ -630,13 +683,12 @@ namespace {
 std::vector<RECT> CurrentClip(HDC hdc) {
     Target t;
     if (!MakeTarget(hdc, &t)) return {};
-    for (RECT& r : t.clip) {
-        r.left -= t.origin.x;
-        r.right -= t.origin.x;
-        r.top -= t.origin.y;
-        r.bottom -= t.origin.y;
+    std::vector<RECT> clip;
+    for (const RECT& r : t.clip) {
+        clip.push_back(RECT{r.left - t.origin.x, r.top - t.origin.y, r.right - t.origin.x,
+                            r.bottom - t.origin.y});
     }
-    return t.clip;
+    return clip;
 }
 
 int RegionKind(const std::vector<RECT>& rects) {

@@ -156,12 +156,14 @@ void PlotPen(const Target& target, int sx, int sy, const std::uint8_t bgr[3], in
 
 namespace {
 
-// Source pixels of a context: its surface and where its (0, 0) lies.
+// Source pixels of a context: its surface and where its (0, 0) lies (its clip does not
+// matter, so none is made).
 bool SourceOf(HDC hdc, const Surface** surface, POINT* origin) {
-    Target t;
-    if (!MakeTarget(hdc, &t)) return false;
-    *surface = t.surface;
-    *origin = t.origin;
+    const DcObject* dc = Get<DcObject>(hdc);
+    const Surface* pixels = dc ? DCSurface(hdc) : nullptr;
+    if (!pixels) return false;
+    *surface = pixels;
+    *origin = dc->origin;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -92,6 +93,7 @@ struct DcState {
     std::vector<RECT> clip;
 };
 
+// A field added here is also cleared in KeepSpareDc, which keeps deleted contexts.
 struct DcObject {
     bool screen = false;        // over the framebuffer (else over its selected bitmap)
     POINT origin = {0, 0};      // surface position of the context's (0, 0)
@@ -116,6 +118,9 @@ struct GdiState {
     std::array<HGDIOBJ, 17> stock{};
     HBITMAP default_bitmap = 0;
     std::vector<AddedFont> added_fonts;
+    // Objects of deleted contexts, their lists cleared but keeping their room: a context
+    // made for one drawing and deleted costs no allocation.
+    std::vector<std::unique_ptr<GdiObject>> spare_dcs;
 };
 
 GdiState& State();
@@ -141,13 +146,44 @@ void Release(HGDIOBJ h);
 
 // ---- Drawing targets --------------------------------------------------------------
 
+// A few rectangles held in place, more on the heap: a drawing's clip is made for each
+// call and is seldom more than one or two rectangles.
+class ClipRects {
+  public:
+    void push_back(const RECT& r) {
+        if (size_ < kInline) {
+            inline_[size_++] = r;
+            return;
+        }
+        if (size_ == kInline) heap_.assign(inline_.begin(), inline_.end());
+        heap_.push_back(r);
+        ++size_;
+    }
+    void clear() {
+        size_ = 0;
+        heap_.clear();
+    }
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    RECT* begin() { return size_ <= kInline ? inline_.data() : heap_.data(); }
+    RECT* end() { return begin() + size_; }
+    const RECT* begin() const { return size_ <= kInline ? inline_.data() : heap_.data(); }
+    const RECT* end() const { return begin() + size_; }
+
+  private:
+    static constexpr std::size_t kInline = 8;
+    std::array<RECT, kInline> inline_;
+    std::vector<RECT> heap_;
+    std::size_t size_ = 0;
+};
+
 // Where a context draws: its surface, the clip in surface coordinates (disjoint
 // rectangles inside the surface) and its origin.
 struct Target {
     Surface* surface = nullptr;
     bool screen = false;
     POINT origin = {0, 0};
-    std::vector<RECT> clip;
+    ClipRects clip;
     DcObject* dc = nullptr;
 };
 
@@ -162,8 +198,9 @@ inline bool IsEmpty(const RECT& r) {
 RECT Intersect(const RECT& a, const RECT& b);
 // The parts of a not covered by b (at most four).
 void Subtract(const RECT& a, const RECT& b, std::vector<RECT>* out);
-// Makes a list of rectangles disjoint (same union).
-std::vector<RECT> Disjoint(const std::vector<RECT>& rects);
+// Makes a list of rectangles disjoint (same union, empty ones left out) into out, which
+// keeps its room.
+void Disjoint(const std::vector<RECT>& rects, std::vector<RECT>* out);
 
 // The colour a COLORREF means in a context (palette indices through its palette).
 COLORREF ResolveColour(const DcObject* dc, COLORREF colour);

@@ -3,7 +3,7 @@
 #include "platform/user/user_dc.h"
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 #include "platform/gdi/gdi_internal.h"
 #include "win/kernel.h"
@@ -13,9 +13,15 @@ namespace win::user {
 
 namespace {
 
-std::set<HDC>& Dcs() {
-    static std::set<HDC> dcs;
+// The few DCs of windows out at a time; a list that keeps its room, since one is made
+// and given back for most drawings.
+std::vector<HDC>& Dcs() {
+    static std::vector<HDC> dcs;
     return dcs;
+}
+
+bool IsWindowDc(HDC dc) {
+    return std::find(Dcs().begin(), Dcs().end(), dc) != Dcs().end();
 }
 
 bool IsSystemColourBrush(HBRUSH brush) {
@@ -34,18 +40,22 @@ HDC AcquireDc(HWND window, POINT origin, const Region& clip) {
     HDC dc = gdi::CreateScreenDC(origin, clip.Rects());
     if (!dc) return 0;
     gdi::SetDCOwner(dc, window);
-    Dcs().insert(dc);
+    Dcs().push_back(dc);
     return dc;
 }
 
 bool ReleaseWindowDc(HDC dc) {
-    if (!Dcs().erase(dc)) return false;
+    std::vector<HDC>& dcs = Dcs();
+    auto found = std::find(dcs.begin(), dcs.end(), dc);
+    if (found == dcs.end()) return false;
+    *found = dcs.back();
+    dcs.pop_back();
     DeleteDC(dc);
     return true;
 }
 
 HWND WindowOfDc(HDC dc) {
-    return Dcs().count(dc) ? gdi::GetDCOwner(dc) : 0;
+    return IsWindowDc(dc) ? gdi::GetDCOwner(dc) : 0;
 }
 
 void ResetDcs() {
