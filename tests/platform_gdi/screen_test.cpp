@@ -63,6 +63,46 @@ TEST_F(ScreenTest, ProgramClipNarrowsTheVisibleArea) {
     DeleteDC(dc);
 }
 
+// Contexts are made again in the place of deleted ones: nothing of the old one may stay.
+TEST_F(ScreenTest, AContextMadeWhereOneWasDeletedStartsAfresh) {
+    win::gdi::Reset(20, 20);
+    for (int round = 0; round < 3; ++round) {
+        HDC old = win::gdi::CreateScreenDC({5, 5}, {RECT{5, 5, 15, 15}});
+        win::gdi::SetDCOwner(old, 0x8001);
+        IntersectClipRect(old, 1, 1, 2, 2);
+        SetBkColor(old, RGB(1, 2, 3));
+        SelectObject(old, GetStockObject(BLACK_BRUSH));
+        SaveDC(old);
+        DeleteDC(old);
+
+        HDC memory = CreateCompatibleDC(0);
+        HBITMAP bitmap = CreateCompatibleBitmap(memory, 4, 4);
+        HGDIOBJ was = SelectObject(memory, bitmap);
+        EXPECT_NE(was, 0) << "a memory context takes a bitmap";
+        EXPECT_EQ(win::gdi::GetDCOwner(memory), 0);
+        EXPECT_EQ(GetBkColor(memory), RGB(255, 255, 255));
+        EXPECT_EQ(SelectObject(memory, GetStockObject(NULL_BRUSH)), GetStockObject(WHITE_BRUSH));
+        EXPECT_FALSE(RestoreDC(memory, -1));
+        RECT box;
+        GetClipBox(memory, &box);
+        EXPECT_EQ(box.right, 4);
+        EXPECT_EQ(box.bottom, 4);
+        PatBlt(memory, 0, 0, 4, 4, WHITENESS);
+        EXPECT_EQ(win::gdi::BitmapSurface(bitmap)->Pixel(0, 0), RGB(255, 255, 255));
+        SelectObject(memory, was);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+
+        Screen().Fill(RGB(0, 0, 0));
+        HDC screen = win::gdi::CreateScreenDC({0, 0}, {RECT{0, 0, 20, 20}});
+        PatBlt(screen, 0, 0, 20, 20, WHITENESS);
+        EXPECT_EQ(Screen().Pixel(0, 0), RGB(255, 255, 255));
+        EXPECT_EQ(Screen().Pixel(19, 19), RGB(255, 255, 255));
+        DeleteDC(screen);
+    }
+    EXPECT_EQ(win::gdi::LiveObjectCount(), 0u);
+}
+
 TEST_F(ScreenTest, PngKeepsEveryPixel) {
     win::gdi::Surface s(5, 3);
     for (int y = 0; y < 3; ++y) {
