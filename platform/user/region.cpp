@@ -39,6 +39,10 @@ RECT Region::Bounds() const {
 // Adds the part of r that is not yet covered, so the rectangles stay disjoint.
 void Region::Add(const RECT& r) {
     if (RectEmpty(r)) return;
+    if (rects_.empty()) {
+        rects_.push_back(r);
+        return;
+    }
     std::vector<RECT> pieces{r};
     for (const RECT& have : rects_) {
         std::vector<RECT> next;
@@ -58,7 +62,7 @@ void Region::Add(const Region& other) {
 }
 
 void Region::Subtract(const RECT& cut) {
-    if (RectEmpty(cut)) return;
+    if (RectEmpty(cut) || !Intersects(cut)) return;
     std::vector<RECT> out;
     out.reserve(rects_.size() + 4);
     for (const RECT& r : rects_) {
@@ -81,12 +85,13 @@ void Region::Subtract(const Region& other) {
 }
 
 void Region::Intersect(const RECT& clip) {
-    std::vector<RECT> out;
+    // In place: each piece only shrinks or goes, in the same order.
+    std::size_t kept = 0;
     for (const RECT& r : rects_) {
         RECT i = RectIntersect(r, clip);
-        if (!RectEmpty(i)) out.push_back(i);
+        if (!RectEmpty(i)) rects_[kept++] = i;
     }
-    rects_.swap(out);
+    rects_.resize(kept);
 }
 
 void Region::Intersect(const Region& other) {

@@ -15,10 +15,14 @@ namespace {
 void ClipSiblingsAbove(const Window& w, Region& r) {
     Window* p = GetWindowObject(w.parent);
     if (!p) return;
+    // The siblings' rectangles are in the parent's client coordinates.
+    RECT origin = ScreenClientRect(*p);
     for (HWND s : p->children) {
         if (s == w.handle) break;
         Window* sw = GetWindowObject(s);
-        if (sw && (sw->style & WS_VISIBLE)) r.Subtract(ScreenWindowRect(*sw));
+        if (sw && (sw->style & WS_VISIBLE)) {
+            r.Subtract(RectOffset(sw->rect, origin.left, origin.top));
+        }
     }
 }
 
