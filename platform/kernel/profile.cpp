@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_paths.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
+#include "platform/kernel/replace_file.h"
 #include "platform/kernel/text_compare.h"
 #include "win/dos.h"
 #include "win/profile.h"
@@ -57,16 +58,6 @@ class Fd {
   private:
     int fd_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 // Copies text into out, cut to limit bytes after its last whole character.
 int CopyCut(std::string_view text, char* out, int limit) {
@@ -164,23 +155,7 @@ std::unique_ptr<ProfileService>& Instance() {
 }  // namespace
 
 bool ReplaceFile(const std::string& host_path, std::string_view bytes) {
-    size_t slash = host_path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash + 1);
-    std::string temp = host_path + ".~XXXXXX";
-    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    struct stat old;
-    mode_t mode = stat(host_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = WriteAll(fd.get(), bytes) && fchmod(fd.get(), mode) == 0 && fsync(fd.get()) == 0;
-    ok = close(fd.release()) == 0 && ok;
-    if (!ok || rename(temp.c_str(), host_path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the directory.
-    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir_fd.get() >= 0) fsync(dir_fd.get());
-    return true;
+    return ReplaceHostFile(host_path, bytes);
 }
 
 namespace {
