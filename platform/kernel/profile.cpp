@@ -219,6 +219,15 @@ FileAccess DosFileAccess() {
         auto entry = dos::StatEntry(host_path, false);
         return !entry || (entry->attrib & dos::kAttrReadOnly) == 0;
     };
+    // The temporary file is made in the folder that was checked to be inside the drive.
+    access.replace = [](std::string_view dos_path, const std::string& host_path,
+                        std::string_view bytes) {
+        auto resolved = dos::ResolveDosFile(dos_path, dos::Resolve::kCreate);
+        if (!resolved || resolved->directory || resolved->host != host_path) return false;
+        return dos::AtParent(*resolved, [&](int dir, const char* name) {
+            return ReplaceFileAt(dir, name, bytes) ? 0 : -1;
+        });
+    };
     access.windows_directory = [] {
         char directory[145];
         UINT n = GetWindowsDirectory(directory, sizeof directory);
@@ -336,7 +345,9 @@ BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCST
     if (!ok) return FALSE;
     if (text.Revision() == before) return TRUE;
     if (access_.writable && !access_.writable(*dos, *host)) return FALSE;
-    if (!ReplaceFile(*host, text.Bytes())) return FALSE;
+    bool written = access_.replace ? access_.replace(*dos, *host, text.Bytes())
+                                   : ReplaceFile(*host, text.Bytes());
+    if (!written) return FALSE;
     // The cache holds what was written, under the file's new time and size.
     struct stat st;
     if (stat(host->c_str(), &st) != 0) {

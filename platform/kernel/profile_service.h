@@ -20,6 +20,10 @@ struct FileAccess {
     std::function<std::optional<std::string>(std::string_view dos_path)> resolve;
     // False when the file may not be written: a read-only drive or a read-only file.
     std::function<bool(std::string_view dos_path, const std::string& host_path)> writable;
+    // Writes the file whole (ReplaceFile when not set); false when it cannot be written.
+    std::function<bool(std::string_view dos_path, const std::string& host_path,
+                       std::string_view bytes)>
+        replace;
     // The Windows directory ("C:\WINDOWS"), where a bare file name lives.
     std::function<std::string()> windows_directory;
 };

@@ -152,8 +152,10 @@ bool ReplaceHostFile(const std::string& host_path, const std::function<bool(int 
     return ReplaceFileAt(dir_fd.get(), name, write, mode);
 }
 
-bool ReplaceHostFile(const std::string& host_path, std::string_view bytes) {
-    return ReplaceHostFile(host_path, [bytes](int fd) mutable {
+namespace {
+
+std::function<bool(int)> Writer(std::string_view bytes) {
+    return [bytes](int fd) mutable {
         while (!bytes.empty()) {
             ssize_t n = ::write(fd, bytes.data(), bytes.size());
             if (n < 0 && errno == EINTR) continue;
@@ -161,7 +163,17 @@ bool ReplaceHostFile(const std::string& host_path, std::string_view bytes) {
             bytes.remove_prefix(static_cast<std::size_t>(n));
         }
         return true;
-    });
+    };
+}
+
+}  // namespace
+
+bool ReplaceHostFile(const std::string& host_path, std::string_view bytes) {
+    return ReplaceHostFile(host_path, Writer(bytes));
+}
+
+bool ReplaceFileAt(int dir_fd, const std::string& name, std::string_view bytes) {
+    return ReplaceFileAt(dir_fd, name, Writer(bytes));
 }
 
 }  // namespace win

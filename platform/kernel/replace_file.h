@@ -28,6 +28,7 @@ bool ReplaceHostFile(const std::string& host_path, std::string_view bytes);
 // allowed); the name is never followed if it is a symbolic link: the link is replaced.
 bool ReplaceFileAt(int dir_fd, const std::string& name, const std::function<bool(int fd)>& write,
                    Replace mode = Replace::kAny);
+bool ReplaceFileAt(int dir_fd, const std::string& name, std::string_view bytes);
 
 // True for the name of such a temporary file; no listing shows them.
 bool IsReplaceTemporary(std::string_view name);
