@@ -22,8 +22,9 @@ namespace win::profile {
 
 namespace {
 
-// Larger files are taken for something other than an INI file and left alone.
-constexpr long long kLargestFile = 16 << 20;
+// Larger files are taken for something other than an INI file and left alone: not
+// read, and not written (nor made that large by a write), which the caller is told.
+constexpr long long kLargestFile = 4 << 20;
 // Parsed files kept at once; more start the cache afresh.
 constexpr size_t kCachedFiles = 64;
 // A file changed less than this long before it was read may change again within the
@@ -344,6 +345,7 @@ BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCST
                                  : text.Set(section, key, value);
     if (!ok) return FALSE;
     if (text.Revision() == before) return TRUE;
+    if (text.Bytes().size() > static_cast<size_t>(kLargestFile)) return FALSE;
     if (access_.writable && !access_.writable(*dos, *host)) return FALSE;
     bool written = access_.replace ? access_.replace(*dos, *host, text.Bytes())
                                    : ReplaceFile(*host, text.Bytes());
