@@ -332,6 +332,32 @@ UINT ProfileService::GetInt(LPCSTR section, LPCSTR key, int default_value, LPCST
 
 BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (section == nullptr) return FALSE;
+    return Edit(file, [&](IniText& text) {
+        return key == nullptr     ? text.DeleteSection(section)
+               : value == nullptr ? text.DeleteKey(section, key)
+                                  : text.Set(section, key, value);
+    });
+}
+
+BOOL ProfileService::WriteKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                               LPCSTR file) {
+    if (section == nullptr || count < 0 || (count > 0 && (keys == nullptr || values == nullptr))) {
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (keys[i] == nullptr) return FALSE;
+    }
+    return Edit(file, [&](IniText& text) {
+        for (int i = 0; i < count; ++i) {
+            bool ok = values[i] == nullptr ? text.DeleteKey(section, keys[i])
+                                           : text.Set(section, keys[i], values[i]);
+            if (!ok) return false;
+        }
+        return true;
+    });
+}
+
+BOOL ProfileService::Edit(LPCSTR file, const std::function<bool(IniText&)>& edit) {
     auto dos = DosPath(file);
     if (!dos || !access_.resolve) return FALSE;
     auto host = access_.resolve(*dos);
@@ -340,10 +366,7 @@ BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCST
     if (cached == nullptr) return FALSE;
     IniText text = cached->text;
     size_t before = text.Revision();
-    bool ok = key == nullptr     ? text.DeleteSection(section)
-              : value == nullptr ? text.DeleteKey(section, key)
-                                 : text.Set(section, key, value);
-    if (!ok) return FALSE;
+    if (!edit(text)) return FALSE;
     if (text.Revision() == before) return TRUE;
     if (text.Bytes().size() > static_cast<size_t>(kLargestFile)) return FALSE;
     if (access_.writable && !access_.writable(*dos, *host)) return FALSE;
@@ -382,6 +405,11 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR 
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     return win::profile::Profiles().WriteString(section, key, value, file);
+}
+
+BOOL WritePrivateProfileKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                             LPCSTR file) {
+    return win::profile::Profiles().WriteKeys(section, keys, values, count, file);
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size) {

@@ -43,6 +43,8 @@ class ProfileService {
                   LPCSTR file);
     UINT GetInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file);
     BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+    BOOL WriteKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                   LPCSTR file);
 
   private:
     struct Cached {
@@ -58,6 +60,9 @@ class ProfileService {
     // The parsed file as it is on disk now (an empty text for a missing file); null
     // when the file exists but cannot be read.
     Cached* Load(const std::string& host_path);
+    // Applies edit to the file's text and writes the result in one replace; FALSE when
+    // edit refuses or the file cannot be written.
+    BOOL Edit(LPCSTR file, const std::function<bool(IniText&)>& edit);
 
     FileAccess access_;
     std::unordered_map<std::string, Cached> cache_;  // by host path

@@ -205,6 +205,21 @@ TEST_F(Profiles, FailedWritesLoseNothing) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// Several keys in one replace: all are saved, or, when one cannot be, none.
+TEST_F(Profiles, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    Put("A.INI", "[S]\r\nold=1\r\nk=1\r\n");
+    LPCSTR keys[] = {"k", "new", "old"};
+    LPCSTR values[] = {"2", "3", nullptr};
+    EXPECT_TRUE(WritePrivateProfileKeys("S", keys, values, 3, "C:\\A.INI"));
+    EXPECT_EQ(Get("A.INI"), "[S]\r\nk=2\r\nnew=3\r\n");
+    LPCSTR bad_keys[] = {"k", "x=y"};
+    LPCSTR bad_values[] = {"9", "1"};
+    EXPECT_FALSE(WritePrivateProfileKeys("S", bad_keys, bad_values, 2, "C:\\A.INI"));
+    LPCSTR null_key[] = {"k", nullptr};
+    EXPECT_FALSE(WritePrivateProfileKeys("S", null_key, bad_values, 2, "C:\\A.INI"));
+    EXPECT_EQ(Get("A.INI"), "[S]\r\nk=2\r\nnew=3\r\n");
+}
+
 // A file of any shape up to the size limit is read and written whole; past it, or made
 // larger than it by a write, it is refused as a failed write and left as it was.
 TEST_F(Profiles, FilesOfAnyShapeUpToTheLimit) {
