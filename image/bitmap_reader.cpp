@@ -26,6 +26,9 @@ constexpr LONG kCsHeaderBytes = 48;
 constexpr UINT kLargestRead = 0xFFFE;
 constexpr int kMaxColours = 256;
 constexpr int kMaxValueTableBytes = 4 * kMaxColours;
+// The largest device bitmap the display makes.
+constexpr LONG kMaxSide = 32767;
+constexpr long long kMaxPixels = 64ll << 20;
 
 WORD Word(const BYTE* p) {
     return static_cast<WORD>(p[0] | (p[1] << 8));
@@ -117,6 +120,10 @@ struct Layout {
     DWORD pixel_size = 0;  // stride x height
 };
 
+bool IsShownBitCount(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
 // 0 when the header (40 bytes, or 12 of a core header) can be shown, else message 82.
 UINT CheckHeader(const BYTE* h, Layout* out) {
     LONG width, height;
@@ -126,8 +133,13 @@ UINT CheckHeader(const BYTE* h, Layout* out) {
         height = static_cast<LONG>(Dword(h + 8));
         bits = Word(h + 14);
         DWORD used = Dword(h + 32);
+        DWORD compression = Dword(h + 16);
         // Only a colour table's size matters: above 8 bits the field is not used.
-        if (bits == 0 || (bits <= 8 && used > kMaxColours)) return kCannotShow;
+        if (!IsShownBitCount(bits) || (bits <= 8 && used > kMaxColours)) return kCannotShow;
+        // Run-length codes are for 4 and 8 bits only; any other code has no decoder.
+        bool run_length =
+            (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4);
+        if (compression != BI_RGB && !run_length) return kCannotShow;
         out->colours = bits > 8               ? 0
                        : (used & 0xFFFF) != 0 ? static_cast<int>(used & 0xFFFF)
                                               : 1 << bits;
@@ -136,12 +148,18 @@ UINT CheckHeader(const BYTE* h, Layout* out) {
         width = Word(h + 4);
         height = Word(h + 6);
         bits = Word(h + 10);
-        if (bits < 1 || bits > 24) return kCannotShow;
+        if (!IsShownBitCount(bits) || bits == 32) return kCannotShow;
         out->colours = bits > 8 ? 0 : 1 << bits;
     }
     out->bits = bits;
     // Pictures without pixels, and sizes past 32 bits, are refused: neither has a block.
     if (width <= 0 || height <= 0) return kCannotShow;
+    // Nor pictures larger than a device bitmap may be: they are refused before their
+    // pixels are read, not after.
+    if (width > kMaxSide || height > kMaxSide ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        return kCannotShow;
+    }
     unsigned long long row_bits = static_cast<unsigned long long>(bits > 8 ? 24 : bits) * width;
     unsigned long long size = (row_bits + 31) / 32 * 4 * static_cast<unsigned long long>(height);
     if (size > 0xFFFFFFFFull) return kCannotShow;

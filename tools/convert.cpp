@@ -1,5 +1,8 @@
 // mirevo-tool convert: pictures as the viewer shows them, written as PNG, BMP or PPM.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -66,6 +69,25 @@ int RunConvert(const std::vector<std::string>& args) {
                                   " names no format: use .png, .bmp, .ppm or --format");
         }
         jobs.push_back({files[0], files[1]});
+    }
+
+    // An output that is an input's own file (by any name or link) would replace a
+    // picture before or after it is read: the whole run is refused before anything.
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+    for (const Job& job : jobs) {
+        struct stat st;
+        if (stat(job.input.c_str(), &st) == 0)
+            inputs.emplace(std::pair{st.st_dev, st.st_ino}, job.input);
+    }
+    for (const Job& job : jobs) {
+        struct stat st;
+        if (stat(job.output.c_str(), &st) != 0) continue;
+        auto same = inputs.find({st.st_dev, st.st_ino});
+        if (same != inputs.end()) {
+            PrintError(same->second + ": not written: " + job.output +
+                       " is this input file itself; nothing was written");
+            return kExitAllFailed;
+        }
     }
 
     Session session;

@@ -110,7 +110,17 @@ int OpenHost(const ResolvedPath& path, int access, bool create, int& error) {
     } else {
         flags |= access == READ ? O_RDONLY : access == WRITE ? O_WRONLY : O_RDWR;
     }
-    int fd = open(path.host.c_str(), flags, 0666);
+    // What was checked is what is opened: a new name is made in its checked folder,
+    // never through a link that appeared since.
+    int fd = -1;
+    if (path.exists) {
+        fd = OpenResolved(path, flags);
+    } else if (!AtParent(path, [&](int dir, const char* name) {
+                   fd = openat(dir, name, flags | O_NOFOLLOW, 0666);
+                   return fd < 0 ? -1 : 0;
+               })) {
+        fd = -1;
+    }
     if (fd < 0) {
         error = ErrorOf(errno);
         return -1;
@@ -227,7 +237,9 @@ HFILE OpenFile(LPCSTR file_name, OFSTRUCT* of, UINT style) {
         if (!entry || (entry->attrib & (kAttrReadOnly | kAttrSystem))) {
             return FailOpen(of, kErrorAccessDenied);
         }
-        if (unlink(path->host.c_str()) != 0) return FailOpen(of, ErrorOf(errno));
+        if (!AtParent(*path, [](int dir, const char* leaf) { return unlinkat(dir, leaf, 0); })) {
+            return FailOpen(of, ErrorOf(errno));
+        }
         return 1;
     }
     HFILE handle = OpenHost(*path, access, create, error);

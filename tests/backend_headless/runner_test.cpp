@@ -60,6 +60,25 @@ TEST_F(RunnerTest, ABadEventsFileStopsBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(run_.Dir() / "trace.txt"));
 }
 
+TEST_F(RunnerTest, AnEventsLineTooLongStopsBeforeAnythingRuns) {
+    EXPECT_EQ(run_.Run("wait 100\ntype " + std::string(100000, 'x') + "\nwait 1\n"), 2);
+    EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: the line is longer than 8192 bytes"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(run_.Dir() / "trace.txt"));
+}
+
+// A screenshot that cannot be written fails the run and costs nothing that was there.
+TEST_F(RunnerTest, AScreenshotThatCannotBeWrittenKeepsWhatWasThere) {
+    run_.Write("keep.png", "my picture");
+    std::filesystem::permissions(run_.Dir() / "keep.png", std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(run_.Dir() / "x.png");
+    std::string dir = run_.Dir().string();
+    EXPECT_EQ(run_.Run("wait 10\nscreenshot \"" + dir + "/x.png\"\n"), 1);
+    EXPECT_EQ(run_.Run("wait 10\n", "--screenshot '" + dir + "/keep.png'"), 1);
+    EXPECT_EQ(run_.Read("keep.png"), "my picture");
+    EXPECT_TRUE(std::filesystem::is_directory(run_.Dir() / "x.png"));
+}
+
 TEST_F(RunnerTest, AnAnswerWithNoBoxUpFails) {
     EXPECT_EQ(run_.Run("wait 100\nanswer ok\n"), 1);
     EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: answer: no message box is up"),

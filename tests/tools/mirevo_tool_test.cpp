@@ -1,5 +1,6 @@
 // mirevo-tool and mirevo's own options, run as the built programs are run by users.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -152,7 +153,7 @@ TEST_F(MirevoTool, ConvertShowsThePicturesAsTheViewerDoes) {
 
         for (const char* format : {"png", "bmp", "ppm"}) {
             SCOPED_TRACE(format);
-            std::string out = std::string(c.name) + "." + format;
+            std::string out = std::string("out-") + c.name + "." + format;
             Outcome r = Tool("convert " + in + " " + out);
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err, "");
@@ -242,10 +243,10 @@ TEST_F(MirevoTool, AFolderAmongTheInputsIsSaidToBeOne) {
 }
 
 TEST_F(MirevoTool, APictureBeyondMemorySaysSoAndGoesOn) {
-    // 300 MB of pixels (a sparse file) pass what global memory gives: the memory
-    // question has nobody to answer it, so it is given up, and the next file is read.
-    auto p = test::pictures::MakePicture(24, 10000, 1, false, 0, 1);
-    p.height = 10000;
+    // 72 MB of pixels (a sparse file) pass the largest block global memory gives: the
+    // memory question has nobody to answer it, so it is given up, and the next file is read.
+    auto p = test::pictures::MakePicture(24, 6000, 1, false, 0, 1);
+    p.height = 4000;
     p.pixels.clear();
     Bytes head = test::pictures::BmpFile(p);
     Put("huge.bmp", head);
@@ -323,6 +324,113 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
         EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A failed write costs nothing that was there: a read-only picture and a folder under the
+// output's name both stay, and the failure is said.
+TEST_F(MirevoTool, AFailedWriteKeepsWhatWasThere) {
+    Put("a.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 4, false, 16, 9)));
+    sandbox_.WriteFile("work/keep.png", "my own picture");
+    chmod(sandbox_.HostPath("work/keep.png").c_str(), 0444);
+    sandbox_.MakeDir("work/x.png");
+    for (const char* out : {"keep.png", "x.png", "keep.bmp"}) {
+        SCOPED_TRACE(out);
+        if (std::string(out) == "keep.bmp") {
+            sandbox_.WriteFile("work/keep.bmp", "also mine");
+            chmod(sandbox_.HostPath("work/keep.bmp").c_str(), 0444);
+        }
+        Outcome r = Tool(std::string("convert a.bmp ") + out);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(out) + ": cannot be written\n");
+    }
+    EXPECT_EQ(sandbox_.ReadFile("work/keep.png"), "my own picture");
+    EXPECT_EQ(sandbox_.ReadFile("work/keep.bmp"), "also mine");
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox_.HostPath("work/x.png")));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(sandbox_.HostPath("work"))) {
+        ++files;
+    }
+    EXPECT_EQ(files, 4u) << "a.bmp keep.png keep.bmp x.png, no temporary file";
+}
+
+// An output that is an input's own file, by its name or another, is refused before
+// anything is written.
+TEST_F(MirevoTool, AnOutputThatIsAnInputIsRefused) {
+    Bytes original = test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 4, false, 16, 9));
+    Put("a.bmp", original);
+    Put("b.bmp", original);
+    std::filesystem::create_symlink("a.bmp", sandbox_.HostPath("work/same.bmp"));
+    struct Case {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        {"convert -o . --format bmp a.bmp", "a.bmp: not written: ./a.bmp is this input file"},
+        {"convert a.bmp same.bmp", "a.bmp: not written: same.bmp is this input file"},
+        {"convert -o . --format bmp b.cs a.bmp", "a.bmp: not written"},
+    };
+    Put("b.cs", test::pictures::CsFile(test::pictures::MakePicture(8, 2, 2, false, 4, 1), {}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Tool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_EQ(Get("a.bmp"), original);
+    }
+    EXPECT_FALSE(sandbox_.Exists("work/b.bmp") && Get("b.bmp") != original);
+}
+
+// A pipe or a device is refused at once by its name: the tool never waits on one.
+TEST_F(MirevoTool, PipesAndDevicesAreRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(sandbox_.HostPath("work/pipe.bmp").c_str(), 0644), 0);
+    Put("good.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 2, 2, false, 4, 1)));
+    Outcome r = Tool("info pipe.bmp /dev/zero good.bmp");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "pipe.bmp: is a device or a pipe, not a picture\n"
+              "/dev/zero: is a device or a pipe, not a picture\n");
+    EXPECT_EQ(r.out.rfind("good.bmp: format=BMP", 0), 0u) << r.out;
+}
+
+// Headers no device bitmap can be made of are refused before their pixels, with the
+// message that says the picture cannot be shown.
+TEST_F(MirevoTool, ImpossibleHeadersSayWhy) {
+    struct Case {
+        const char* name;
+        int bits;
+        DWORD compression;
+        long width, height;
+    } cases[] = {
+        {"bits2.bmp", 2, BI_RGB, 4, 4},        {"bits7.bmp", 7, BI_RGB, 4, 4},
+        {"bits33.bmp", 33, BI_RGB, 4, 4},      {"fields.bmp", 16, 3, 4, 4},
+        {"rle8of4.bmp", 4, BI_RLE8, 4, 4},     {"jpeg.bmp", 24, 4, 4, 4},
+        {"wide.bmp", 1, BI_RGB, 32768, 1},     {"tall.bmp", 1, BI_RGB, 1, 40000},
+        {"many.bmp", 1, BI_RGB, 16384, 16385},
+    };
+    std::string args = "info", expected;
+    for (const Case& c : cases) {
+        auto p = test::pictures::MakePicture(8, 2, 2, false, 4, 1);
+        Bytes file = test::pictures::BmpFile(p);
+        test::pictures::Set32(&file, 18, static_cast<std::uint32_t>(c.width));
+        test::pictures::Set32(&file, 22, static_cast<std::uint32_t>(c.height));
+        test::pictures::Set16(&file, 28, static_cast<unsigned>(c.bits));
+        test::pictures::Set32(&file, 30, c.compression);
+        // The pixels the header names are there (sparse): only the header can refuse.
+        Put(c.name, file);
+        std::filesystem::resize_file(sandbox_.HostPath(std::string("work/") + c.name),
+                                     file.size() + 4ull * c.width * c.height + 4096);
+        args += std::string(" ") + c.name;
+        std::string upper = c.name;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(ch));
+        expected += MessageLine(c.name, 82, "D:\\" + upper);
+    }
+    Outcome r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, expected);
 }
 
 }  // namespace

@@ -5,9 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/backends/headless/events.h"
 #include "platform/backends/headless/headless.h"
@@ -297,16 +295,13 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
     }
     std::vector<Event> events;
     if (!options.events_file.empty()) {
-        std::ifstream in(options.events_file, std::ios::binary);
-        if (!in) {
+        EventsError parse_error;
+        auto parsed = ReadEventsFile(options.events_file, &parse_error);
+        if (!parsed && parse_error.line == 0) {
             std::fprintf(stderr, "mirevo: cannot read the events file %s\n",
                          options.events_file.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        EventsError parse_error;
-        auto parsed = ParseEvents(text.str(), &parse_error);
         if (!parsed) {
             std::fprintf(stderr, "%s:%d: %s\n", options.events_file.c_str(), parse_error.line,
                          parse_error.message.c_str());

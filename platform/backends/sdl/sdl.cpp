@@ -278,12 +278,16 @@ std::string Session::SaveScreenshot() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string base = dir + "/mirevo-" + stamp;
     std::string path = base + ".png";
-    struct stat st;
-    for (int n = 2; stat(path.c_str(), &st) == 0 && n < 1000; ++n) {
+    // Never over a picture that is there, even one made while this one was written.
+    for (int n = 2; n < 1000; ++n) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) {
+            if (gdi::WritePng(path, gdi::Screen(), Replace::kOnlyNew)) return path;
+            if (stat(path.c_str(), &st) != 0) return {};
+        }
         path = base + "-" + std::to_string(n) + ".png";
     }
-    if (!gdi::WritePng(path, gdi::Screen())) return {};
-    return path;
+    return {};
 }
 
 void Session::UpdateTitle() {
