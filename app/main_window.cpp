@@ -21,6 +21,7 @@
 #include "image/merge_point.h"
 #include "look/look.h"
 #include "script/display_commands.h"
+#include "script/message_board.h"
 #include "script/script_engine.h"
 #include "support/file_table.h"
 #include "support/font_metrics.h"
@@ -174,6 +175,7 @@ int Create(HWND window) {
     GetPrivateProfileString("GlobalMemory", "compact", "", compact, sizeof compact, ProgramIni);
     if (lstrcmpi(compact, "yes") == 0) GlobalCompact(-1);
     CurrentPicture = Picture{};
+    ResetScriptTexts();
     InitFileTable();
     ReadDirectorySettings(ProgramIni);
     ReadOpenDefaults(ProgramIni, ".b*", "Kiv CurDir");
@@ -416,8 +418,7 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
             ShowMessageBoard(main_window);
             return 1;
         case 1003:
-            AnswerRegister = static_cast<short>(ShowDialog(main_window, "DLG_INPUT", INPUTPROC));
-            RunScriptStep(main_window);
+            ShowInputBox(main_window);
             return 1;
         default:
             return 0;

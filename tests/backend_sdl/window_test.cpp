@@ -538,6 +538,65 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     int status = 0;
     for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
     reaper.pid = 0;
+
+// A script in the program itself in a real window: text typed through the host into the
+// input box (the old value deleted first, so that OK takes only what was typed), then a
+// click on the second line of the message window.
+TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
+    std::filesystem::path script = home_ / "ASK.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nINP_BOX Ask \"Type a name\" old\r\nIF_IDOK THEN\r\n"
+           "SET_BMPCAPTION typed\r\nEND_IF\r\nSET_MSGCAPTION Pick\r\nSET_MSG one\r\nSET_MSG "
+           "two\r\nDSP_MSG x\r\nIF_SEL2 THEN\r\nSET_BMPCAPTION \"two chosen\"\r\nEND_IF\r\n"
+           "WAIT_MOUSE\r\n";
+    std::filesystem::path trace = home_ / "trace.txt";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--trace",
+                       trace.string(), script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^Ask$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    auto run = [&](const std::string& args) {
+        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+    };
+    auto title_becomes = [&](const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
+            usleep(50 * 1000);
+        }
+        return title;
+    };
+    run("windowfocus --sync " + wid);
+    run("key Delete");
+    run("type --delay 20 'new name'");
+    run("key Return");
+    // The message window, below the middle of a MainWindow of 768 x 576 at the top left.
+    EXPECT_EQ(title_becomes("Pick"), "Pick");
+    run("mousemove --window " + wid + " 200 620 click 1");
+    EXPECT_EQ(title_becomes("two chosen"), "two chosen");
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(50 * 1000);
+    }
+    ASSERT_TRUE(ended);
+    reaper.pid = 0;
+    std::ifstream in(trace);
+    std::vector<std::string> captions;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" caption ") != std::string::npos)
+            captions.push_back(line.substr(line.find(' ') + 1));
+    }
+    std::vector<std::string> want{"caption class=\"Mirevo\" text=\"Mirevista\"",
+                                  "caption class=\"Mirevo\" text=\"アニメーション制御\"",
+                                  "caption class=\"#32770\" text=\"データ入力\"",
+                                  "caption class=\"#32770\" text=\"Ask\"",
+                                  "caption class=\"Mirevo\" text=\"typed\"",
+                                  "caption class=\"Mirevo_Child\" text=\"Pick\"",
+                                  "caption class=\"Mirevo\" text=\"two chosen\""};
+    EXPECT_EQ(captions, want);
 }
 
 }  // namespace

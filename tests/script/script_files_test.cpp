@@ -5,11 +5,15 @@
 //   ; events: LINE      an events-file line (answers to boxes, clicks, waits)
 //   ; ini: KEY=VALUE    written to the script's save file before the run
 //   ; file: NAME        an empty file made in the run's folder before the run
+//   ; sample: NAME [TO] samples/NAME copied into the run's folder (as TO, a relative
+//                       path) before the run
+//   ; args: OPTIONS     the runner's options before the script (--screen 400x300)
 //   ; expect: LINE      the next line of the trace, without its time
 //   ; saved: KEY=VALUE  the save file holds this after the run
 //   ; exit: N           the runner's exit code (0 when not given)
-// In expected lines {ERROR} stands for the script error text and {SCRIPT} for the
-// caption of a running script, so that the files stay in ASCII.
+// In expected lines {ERROR} stands for the script error text, {SCRIPT} for the caption
+// of a running script, {INPUT} for the input box's first caption and {MESSAGE} for the
+// message window's first title, so that the files stay in ASCII.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,7 +33,8 @@ namespace fs = std::filesystem;
 struct ScriptCase {
     std::string name;
     std::string text;
-    std::vector<std::string> events, expect, ini, files;
+    std::vector<std::string> events, expect, ini, files, samples;
+    std::string args;
     std::map<std::string, std::string> saved;
     int exit = 0;
 };
@@ -42,6 +47,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 std::string Expand(std::string line) {
     line = Replace(line, "{ERROR}", "アニメーション制御エラーだわ。");
+    line = Replace(line, "{INPUT}", "データ入力");
+    line = Replace(line, "{MESSAGE}", "メッセージ");
     return Replace(line, "{SCRIPT}", "アニメーション制御");
 }
 
@@ -72,6 +79,8 @@ ScriptCase Parse(const fs::path& path) {
         take("expect", [&](std::string v) { c.expect.push_back(Expand(v)); });
         take("ini", [&](std::string v) { c.ini.push_back(v); });
         take("file", [&](std::string v) { c.files.push_back(v); });
+        take("sample", [&](std::string v) { c.samples.push_back(v); });
+        take("args", [&](std::string v) { c.args += v + " "; });
         take("saved",
              [&](std::string v) { c.saved[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1); });
         take("exit", [&](std::string v) { c.exit = std::stoi(v); });
@@ -113,9 +122,16 @@ TEST_P(ScriptFile, TraceIsAsExpected) {
         run.Write(c.name + ".ini", ini);
     }
     for (const std::string& name : c.files) run.Write(name, "");
+    for (const std::string& sample : c.samples) {
+        std::string name = sample.substr(0, sample.find(' '));
+        std::string to =
+            sample.find(' ') == std::string::npos ? name : sample.substr(sample.find(' ') + 1);
+        fs::create_directories((run.Dir() / to).parent_path());
+        fs::copy_file(fs::path(MIREVO_SOURCE_DIR) / "samples" / name, run.Dir() / to);
+    }
     std::string events;
     for (const std::string& e : c.events) events += e + "\n";
-    EXPECT_EQ(run.Run(events, file), c.exit);
+    EXPECT_EQ(run.Run(events, c.args + file), c.exit);
     EXPECT_EQ(run.Trace(), c.expect) << run.Read("stderr.txt");
     std::string ini = run.Read(c.name + ".ini");
     for (const auto& [key, value] : c.saved) EXPECT_EQ(SavedValue(ini, key), value) << key;
