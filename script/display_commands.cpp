@@ -80,7 +80,8 @@ StepEnd PictureCommand(HWND main_window, int word, LPCSTR argument) {
     int red = ArgumentNumber(NextArgumentItem(rest, FALSE));
     int green = ArgumentNumber(NextArgumentItem(rest, FALSE));
     int blue = ArgumentNumber(NextArgumentItem(rest, FALSE));
-    MaskColour = RGB(red, green, blue);
+    MaskColour = KeyColour{static_cast<short>(red), static_cast<short>(green),
+                           static_cast<short>(blue), 0};
     int failed = LoadFile(main_window, CurrentDirectory, name);
     if (!failed) {
         RepaintView(ViewWindow);

@@ -538,6 +538,7 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     int status = 0;
     for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
     reaper.pid = 0;
+}
 
 // A script in the program itself in a real window: text typed through the host into the
 // input box (the old value deleted first, so that OK takes only what was typed), then a

@@ -42,7 +42,7 @@ class PictureCommandsTest : public ::testing::Test {
         MainWindow = ViewWindow = 0;
         ComposeMode = 0;
         MaskedCompose = KeepAnimation = FALSE;
-        MaskColour = 0;
+        MaskColour = KeyColour{};
     }
 
     test::KernelSandbox sandbox_;
@@ -77,7 +77,7 @@ TEST_F(PictureCommandsTest, EachWordSetsItsFlagsAndTheMaskColour) {
         EXPECT_EQ(ComposeMode, c.compose);
         EXPECT_EQ(MaskedCompose, c.masked);
         EXPECT_EQ(KeepAnimation, c.keep);
-        EXPECT_EQ(MaskColour, c.mask);
+        EXPECT_EQ(RGB(MaskColour.red, MaskColour.green, MaskColour.blue), c.mask);
         EXPECT_STREQ(CurrentDirectory, "d:\\");
         EXPECT_EQ(GetCursor(), before);
         if (c.end == kStepGoOn) {
