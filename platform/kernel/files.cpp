@@ -17,6 +17,7 @@
 #include "platform/kernel/dos_state.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/large_buffers.h"
+#include "platform/kernel/replace_file.h"
 #include "win/dos.h"
 
 namespace win::dos {
@@ -324,6 +325,37 @@ HFILE _lclose(HFILE file) {
     close(f->fd);
     *f = OpenHostFile{};
     return 0;
+}
+
+UINT WriteFileWhole(LPCSTR path, FillFileProc fill, void* context) {
+    constexpr UINT kErrorWriteFault = 29;
+    if (!path || !fill) return kErrorPathNotFound;
+    int error = kErrorPathNotFound;
+    std::optional<ResolvedPath> resolved = ResolveDosFile(path, Resolve::kCreate, &error);
+    if (!resolved) return static_cast<UINT>(error);
+    if (resolved->read_only || resolved->directory) return kErrorAccessDenied;
+    if (resolved->exists) {
+        std::optional<DosEntry> entry = StatEntry(resolved->host, resolved->read_only);
+        if (!entry || (entry->attrib & (kAttrReadOnly | kAttrSystem | kAttrDirectory)))
+            return kErrorAccessDenied;
+    }
+    std::string name;
+    int dir = OpenResolvedParent(*resolved, &name);
+    if (dir < 0) return static_cast<UINT>(ErrorOf(errno));
+    int slot = -1;
+    for (int h = kFirstHandle; h < kHandleCount && slot < 0; ++h) {
+        if (Files().files[h].fd < 0) slot = h;
+    }
+    bool whole = slot >= 0 && win::ReplaceFileAt(dir, name, [&](int fd) {
+                     // The handle borrows the new file; the replacement closes it.
+                     Files().files[slot] = OpenHostFile{fd, READ_WRITE, false};
+                     BOOL filled = fill(slot, context);
+                     Files().files[slot] = OpenHostFile{};
+                     return filled != FALSE;
+                 });
+    close(dir);
+    if (slot < 0) return kErrorTooManyOpenFiles;
+    return whole ? 0 : kErrorWriteFault;
 }
 
 UINT _dos_open(LPCSTR path, UINT mode, int* handle) {

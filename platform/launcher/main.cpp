@@ -12,6 +12,7 @@
 
 #include "platform/backends/headless/runner.h"
 #include "platform/backends/sdl/sdl.h"
+#include "platform/companion/companion.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
 #include "win/entry.h"
@@ -59,6 +60,7 @@ void StartOthers(const std::vector<std::vector<std::string>>& runs) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     win::help::InstallHelpStandIn();
+    win::companion::InstallCompanionStandIn();
     std::filesystem::path folder = ProgramFolder();
     if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     for (const std::string& a : args) {
@@ -74,5 +76,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::vector<std::string>> runs = win::sdl::OneRunPerFile(args);
     StartOthers(runs);
-    return win::sdl::RunProgram(runs[0], MirevoMain);
+    int code = win::sdl::RunProgram(runs[0], MirevoMain);
+    win::companion::FinishCompanions();
+    return code;
 }
