@@ -210,7 +210,71 @@ std::optional<MountSpec> ParseMount(std::string_view spec) {
     bool read_only = dir.size() > 3 && dir.substr(dir.size() - 3) == ":ro";
     if (read_only) dir.remove_suffix(3);
     if (dir.empty()) return std::nullopt;
-    return MountSpec{letter, std::string(dir), read_only};
+    MountSpec result{letter, std::string(dir), read_only, {}};
+    if (dir.find(',') != std::string_view::npos) {
+        while (true) {
+            std::size_t comma = dir.find(',');
+            std::string_view one = dir.substr(0, comma);
+            if (one.empty()) return std::nullopt;
+            result.disks.emplace_back(one);
+            if (comma == std::string_view::npos) break;
+            dir.remove_prefix(comma + 1);
+        }
+    }
+    return result;
+}
+
+bool Mount(const MountSpec& spec) {
+    if (spec.disks.empty()) return Mount(spec.letter, spec.host_dir, spec.read_only);
+    std::optional<std::string> whole = RealPath(spec.host_dir);
+    if (whole && IsDirectory(*whole)) return Mount(spec.letter, spec.host_dir, spec.read_only);
+    std::vector<std::string> disks;
+    for (const std::string& d : spec.disks) {
+        std::optional<std::string> real = RealPath(d);
+        if (!real || !IsDirectory(*real)) return false;
+        disks.push_back(*real);
+    }
+    if (!Mount(spec.letter, disks.front(), spec.read_only)) return false;
+    Drive& drive = State().drives[spec.letter - 'A'];
+    drive.disks = std::move(disks);
+    drive.disk = 1;
+    return true;
+}
+
+bool ChangeDisk(char letter, int disk) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return false;
+    Drive& drive = State().drives[letter - 'A'];
+    if (disk < 1 || disk > static_cast<int>(drive.disks.size())) return false;
+    drive.root = drive.disks[static_cast<std::size_t>(disk - 1)];
+    drive.disk = disk;
+    drive.directory.clear();
+    return true;
+}
+
+int NextDisk(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return 0;
+    const Drive& drive = State().drives[letter - 'A'];
+    if (drive.disks.empty()) return 0;
+    return drive.disk % static_cast<int>(drive.disks.size()) + 1;
+}
+
+char FirstDiskSetDrive() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (!State().drives[letter - 'A'].disks.empty()) return letter;
+    }
+    return 0;
+}
+
+std::vector<std::string> DiskOptions() {
+    std::vector<std::string> options;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const Drive& drive = State().drives[letter - 'A'];
+        if (!drive.disks.empty() && drive.disk > 1)
+            options.push_back(std::string(1, letter) + ":" + std::to_string(drive.disk));
+    }
+    return options;
 }
 
 bool MountProgramDirectory(std::string_view host_dir) {

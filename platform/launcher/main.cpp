@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +16,7 @@
 #include "platform/companion/companion.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/tasks.h"
 #include "win/entry.h"
 
 #ifndef MIREVO_DATA_RELATIVE
@@ -33,6 +35,16 @@ std::filesystem::path ProgramFolder() {
     std::filesystem::path data = self.parent_path() / MIREVO_DATA_RELATIVE;
     if (std::filesystem::is_directory(data, error)) return data;
     return self.parent_path();
+}
+
+// The user's own mappings of DOS program names to host programs (docs/programs.md).
+std::string UserMappingFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder = config && config[0] == '/' ? config
+                         : home && home[0] == '/'   ? std::string(home) + "/.config"
+                                                    : std::string();
+    return folder.empty() ? std::string() : folder + "/mirevo/programs.ini";
 }
 
 // Each further file opens in a program of its own, as if the user had started it once
@@ -59,6 +71,8 @@ void StartOthers(const std::vector<std::vector<std::string>>& runs) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // The layer's stand-ins come after, so that they keep their names.
+    win::tasks::ReadUserMappings(UserMappingFile());
     win::help::InstallHelpStandIn();
     win::companion::InstallCompanionStandIn();
     std::filesystem::path folder = ProgramFolder();

@@ -1,4 +1,6 @@
 #include "platform/backends/headless/events.h"
+#include <cctype>
+#include <cstdlib>
 
 #include <charconv>
 #include <cstdio>
@@ -198,6 +200,16 @@ bool ParseLine(std::string_view raw, int line_number, std::vector<Event>* events
     } else if (word == "close") {
         if (!args.empty()) return fail("close: takes nothing");
         e.kind = Event::Kind::kClose;
+    } else if (word == "disk") {
+        const std::string* drive = args.size() == 2 ? &args[0] : nullptr;
+        bool letter = drive && drive->size() == 2 && (*drive)[1] == ':' &&
+                      std::isalpha(static_cast<unsigned char>((*drive)[0]));
+        char* end = nullptr;
+        long n = letter ? std::strtol(args[1].c_str(), &end, 10) : 0;
+        if (!letter || *end != 0 || n < 1 || n > 99) return fail("disk: takes X: N");
+        e.kind = Event::Kind::kDisk;
+        e.text = std::string(1, static_cast<char>(std::toupper((*drive)[0])));
+        e.x = static_cast<int>(n);
     } else {
         return fail("unknown event \"" + word + "\"");
     }

@@ -24,6 +24,7 @@ struct Event {
         kAnswer,
         kScreenshot,
         kClose,
+        kDisk,  // text the drive letter, x the disk's number
     };
     Kind kind = Kind::kWait;
     int line = 0;

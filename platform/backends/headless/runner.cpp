@@ -1,6 +1,7 @@
 #include "platform/backends/headless/runner.h"
 
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,15 @@ struct Options {
     std::string trace_file;
     std::string screenshot_file;
     std::vector<std::string> program_args;
+    // The options again, as a restart passes them on.
+    std::vector<std::string> kept;
+    // After a restart: where the events go on, the clock, the program's own command
+    // line (DOS), and the other programs the session starts.
+    std::optional<std::size_t> resume_event;
+    std::uint64_t resume_time = 0;
+    std::optional<std::string> dos_command_line;
+    std::vector<std::string> start;
+    std::vector<std::pair<char, int>> disks;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
@@ -108,12 +118,44 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             if (!value(a, &o->trace_file)) return false;
         } else if (a == "--screenshot") {
             if (!value(a, &o->screenshot_file)) return false;
+        } else if (a == "--resume-at") {
+            if (!value(a, &v)) return false;
+            unsigned long long event = 0, time = 0;
+            if (std::sscanf(v.c_str(), "%llu:%llu", &event, &time) != 2) {
+                *error = "--resume-at takes EVENT:TIME";
+                return false;
+            }
+            o->resume_event = static_cast<std::size_t>(event);
+            o->resume_time = time;
+            continue;
+        } else if (a == "--dos-command-line") {
+            if (!value(a, &v)) return false;
+            o->dos_command_line = v;
+            continue;
+        } else if (a == "--disk") {
+            if (!value(a, &v)) return false;
+            char letter = 0;
+            int disk = 0;
+            if (std::sscanf(v.c_str(), "%c:%d", &letter, &disk) != 2 || disk < 1) {
+                *error = "--disk takes X:N, not \"" + v + "\"";
+                return false;
+            }
+            o->disks.emplace_back(letter, disk);
+            continue;
+        } else if (a == "--start") {
+            if (!value(a, &v)) return false;
+            o->start.push_back(v);
+            continue;
         } else if (a.rfind("--", 0) == 0) {
             *error = "unknown option " + a;
             return false;
         } else {
             o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
             break;
+        }
+        o->kept.push_back(a);
+        if (!v.empty() || a == "--events" || a == "--trace" || a == "--screenshot") {
+            o->kept.push_back(args[i]);
         }
     }
     return true;
@@ -155,6 +197,9 @@ class EventPlayer {
 
     bool stopped() const { return stopped_; }
     bool failed() const { return failed_; }
+    // The next event to expand; a restart goes on from there.
+    std::size_t Next() const { return next_; }
+    void SkipTo(std::size_t next) { next_ = std::min(next, events_.size()); }
 
   private:
     void Fail(const Event& e, const std::string& message) {
@@ -264,6 +309,16 @@ class EventPlayer {
                     return true;
                 });
                 break;
+            case Event::Kind::kDisk:
+                steps_.push_back([this, e] {
+                    if (!dos::ChangeDisk(e.text[0], e.x)) {
+                        Fail(e, "disk: the drive has no such disk");
+                        return false;
+                    }
+                    trace_.Line("disk " + e.text + ": " + std::to_string(e.x));
+                    return true;
+                });
+                break;
         }
     }
 
@@ -278,10 +333,37 @@ class EventPlayer {
     bool failed_ = false;
 };
 
+// Starts the session again as a new process of this program: the same options, the
+// events from the next one on, the clock where it stood, and WIN.INI's programs.
+void Restart(const Options& options, std::size_t next_event, std::uint64_t now,
+             const tasks::RestartPrograms& plan) {
+    std::vector<std::string> args{"mirevo", "--headless"};
+    args.insert(args.end(), options.kept.begin(), options.kept.end());
+    args.push_back("--resume-at");
+    args.push_back(std::to_string(next_event) + ":" + std::to_string(now));
+    args.push_back("--dos-command-line");
+    args.push_back(plan.command_line);
+    for (const std::string& other : plan.others) {
+        args.push_back("--start");
+        args.push_back(other);
+    }
+    for (const std::string& disk : dos::DiskOptions()) {
+        args.push_back("--disk");
+        args.push_back(disk);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv("/proc/self/exe", argv.data());
+}
+
 }  // namespace
 
 const char* HeadlessUsage() {
-    return "mirevo --headless [--screen WxH] [--seed N] [--mount X:=DIR[:ro]]\n"
+    return "mirevo --headless [--screen WxH] [--seed N] [--mount X:=DIR[,DIR...][:ro]]\n"
+           "       [--disk X:N]\n"
            "       [--events FILE] [--trace FILE] [--screenshot FILE]\n"
            "       [file [/show-min] [/show-hide]]\n";
 }
@@ -311,15 +393,24 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
     }
     std::FILE* trace_out = nullptr;
     if (!options.trace_file.empty()) {
-        trace_out = std::fopen(options.trace_file.c_str(), "w");
+        // A restarted session goes on with the trace of the one before.
+        trace_out = std::fopen(options.trace_file.c_str(), options.resume_event ? "a" : "w");
         if (!trace_out) {
             std::fprintf(stderr, "mirevo: cannot write the trace %s\n", options.trace_file.c_str());
             return 2;
         }
     }
     for (const dos::MountSpec& m : options.mounts) {
-        if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
+        if (!dos::Mount(m)) {
             std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            if (trace_out) std::fclose(trace_out);
+            return 2;
+        }
+    }
+
+    for (const auto& [letter, disk] : options.disks) {
+        if (!dos::ChangeDisk(letter, disk)) {
+            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
             if (trace_out) std::fclose(trace_out);
             return 2;
         }
@@ -330,6 +421,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
     {
         Session session(options.width, options.height);
         session::FixRandomSeed(options.seed);
+        if (options.resume_event) session.Clock().Set(options.resume_time);
         Trace trace(trace_out, session.Clock());
         int exec_observer = tasks::AddExecObserver([](std::string_view cmd, UINT show, UINT r) {
             user::NotifyProgramStarted(cmd, show, r);
@@ -346,6 +438,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
         };
         EventPlayer player(session, trace, std::move(events), options.events_file,
                            final_screenshot);
+        if (options.resume_event) player.SkipTo(*options.resume_event);
         session.SetDriver([&] { return player.Step(); });
         // A program that never takes WM_QUIT is ended here, its trace complete.
         user::SetAbandonHandler([&] {
@@ -353,8 +446,25 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
             std::fflush(stdout);
             std::_Exit(player.failed() ? 1 : 0);
         });
-        std::string command_line = ProgramCommandLine(options.program_args);
+        std::string command_line = options.dos_command_line
+                                       ? *options.dos_command_line
+                                       : ProgramCommandLine(options.program_args);
+        for (const std::string& other : options.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+        session::RequestRestart(false);
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
+        if (session::RestartRequested() && !player.failed()) {
+            trace.Line("restart");
+            tasks::RestartPrograms plan = tasks::ReadRestartPrograms();
+            if (plan.program) {
+                if (trace_out) std::fflush(trace_out);
+                Restart(options, player.Next(), session.Now(), plan);
+                std::fprintf(stderr, "mirevo: cannot start the session again\n");
+                code = 1;
+            } else {
+                // Nothing starts this program again: the session ends here.
+                code = 0;
+            }
+        }
         stopped = player.stopped();
         failed = player.failed();
         if (!stopped && !failed) {
