@@ -174,7 +174,10 @@ TEST_P(ScriptFile, TraceIsAsExpected) {
     // On a mismatch, the trace as header lines, to compare with the script's.
     std::string as_header;
     for (const std::string& line : trace)
-        as_header += "; expect: " + Replace(line, "アニメーション制御", "{SCRIPT}") + "\n";
+        as_header += "; expect: " +
+                     Replace(Replace(line, "アニメーション制御エラーだわ。", "{ERROR}"),
+                             "アニメーション制御", "{SCRIPT}") +
+                     "\n";
     EXPECT_EQ(trace, c.expect) << run.Read("stderr.txt") << as_header;
     std::string ini = run.Read(c.name + ".ini");
     for (const auto& [key, value] : c.saved) EXPECT_EQ(SavedValue(ini, key), value) << key;
