@@ -25,6 +25,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -181,7 +182,11 @@ TEST_P(ScriptFile, TraceIsAsExpected) {
     EXPECT_EQ(trace, c.expect) << run.Read("stderr.txt") << as_header;
     std::string ini = run.Read(c.name + ".ini");
     for (const auto& [key, value] : c.saved) EXPECT_EQ(SavedValue(ini, key), value) << key;
-    for (const auto& [name, text] : c.has) EXPECT_EQ(run.Read(name), text) << name;
+    for (const auto& [name, text] : c.has) {
+        // A host program that a script started may still be finishing its work.
+        for (int i = 0; i < 100 && run.Read(name) != text; ++i) usleep(20 * 1000);
+        EXPECT_EQ(run.Read(name), text) << name;
+    }
     for (const std::string& name : c.gone) EXPECT_FALSE(fs::exists(run.Dir() / name)) << name;
     for (const std::string& pair : c.same_time) {
         std::string a = pair.substr(0, pair.find(' ')), b = pair.substr(pair.find(' ') + 1);
