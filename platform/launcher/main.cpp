@@ -1,5 +1,6 @@
 // mirevo: the program on this machine. Parses the layer's options, picks a back end
 // and hands the program's own command line to it.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,9 @@ void StartOthers(const std::vector<std::vector<std::string>>& runs) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A write past the user's file size limit fails as a full disk does, instead of
+    // ending the program.
+    signal(SIGXFSZ, SIG_IGN);
     // The layer's stand-ins come after, so that they keep their names.
     win::tasks::ReadUserMappings(UserMappingFile());
     win::help::InstallHelpStandIn();
