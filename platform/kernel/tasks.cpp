@@ -277,7 +277,10 @@ int ReadUserMappings(const std::string& file) {
 
 namespace {
 
+// A switch ("/show-min", "-k") is no program, nor is a document ("a.bac"); a name
+// without an extension is a program, as Windows took it.
 bool IsProgramWord(const std::string& word) {
+    if (word.empty() || word[0] == '/' || word[0] == '-') return false;
     std::string key = ProgramKey(word);
     std::size_t dot = key.rfind('.');
     std::string ext = dot == std::string::npos ? "" : key.substr(dot);

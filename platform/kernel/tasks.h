@@ -56,7 +56,8 @@ int ReadUserMappings(const std::string& file);
 
 // What a restarted session starts: the words of WIN.INI's "load=" and "run=" lines
 // ([windows]), each a program. A word naming this program (MIREVO.EXE) takes the words
-// after it that name no program (.EXE, .COM, .BAT, .PIF) as its command line.
+// after it that name no program (.EXE, .COM, .BAT, .PIF, or no extension; switches
+// starting with "/" or "-" are none) as its command line.
 struct RestartPrograms {
     bool program = false;  // this program is started again
     std::string command_line;

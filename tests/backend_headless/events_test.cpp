@@ -29,11 +29,15 @@ TEST(EventsTest, EveryKindOfLine) {
         "drop /tmp/a.bmp \"/tmp/my file.bmp\"\n"
         "answer retry\n"
         "screenshot out.png\n"
-        "close\r\n";
+        "close\r\n"
+        "disk b: 2\n";
     EventsError error;
     auto events = ParseEvents(text, &error);
     ASSERT_TRUE(events) << error.line << ": " << error.message;
-    ASSERT_EQ(events->size(), 14u);
+    ASSERT_EQ(events->size(), 15u);
+    EXPECT_EQ((*events)[14].kind, Event::Kind::kDisk);
+    EXPECT_EQ((*events)[14].text, "B");
+    EXPECT_EQ((*events)[14].x, 2);
     const auto& e = *events;
     EXPECT_EQ(e[0].kind, Event::Kind::kWait);
     EXPECT_EQ(e[0].ms, 250);
@@ -77,6 +81,10 @@ TEST(EventsTest, TheFirstBadLineIsNamed) {
         {"answer MAYBE\n", 1, "answer: expected OK, CANCEL, YES, NO, RETRY, ABORT or IGNORE"},
         {"screenshot\n", 1, "screenshot: expected one file"},
         {"close now\n", 1, "close: takes nothing"},
+        {"disk A 2\n", 1, "disk: takes X: N"},
+        {"disk A: 0\n", 1, "disk: takes X: N"},
+        {"disk 1: 2\n", 1, "disk: takes X: N"},
+        {"disk A: 2x\n", 1, "disk: takes X: N"},
         {"wait 1\ntype \xC3\x28\n", 2, "the line is not UTF-8 text"},
     };
     for (const Case& c : cases) {
