@@ -601,3 +601,39 @@ TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+F12 on the host window puts the next disk of a set in its drive: an installer
+// that asks for disk 2 until CHK_VOLID finds it goes on once the key is pressed and
+// its box answered.
+TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
+    for (const char* disk : {"d1", "d2"}) {
+        std::filesystem::create_directories(home_ / disk);
+        std::ofstream(home_ / disk / "DISK.ID") << (disk[1] == '1' ? "ONE" : "TWO");
+    }
+    std::filesystem::path script = home_ / "ASK.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nDO\r\nCHK_VOLID A:\\DISK.ID TWO\r\nIF_IDOK EXIT_DO\r\n"
+           "MSG_BOX BEEP_OFF IDOK Disk \"Insert disk 2\"\r\nLOOP\r\n"
+           "SET_BMPCAPTION \"disk two\"\r\nWAIT_MOUSE\r\n";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--mount",
+                       "A:=" + (home_ / "d1").string() + "," + (home_ / "d2").string() + ":ro",
+                       script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^Disk$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key ctrl+F12").c_str()), 0);
+    usleep(200 * 1000);
+    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Return").c_str()), 0);
+    std::string title;
+    for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != "disk two"; ++i)
+        usleep(50 * 1000);
+    EXPECT_EQ(title, "disk two");
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    reaper.pid = 0;
+}
+
+}  // namespace

@@ -459,6 +459,18 @@ void Session::Wait(int timeout_ms) {
                         if (key == HostKey::kFullscreen) SetFullscreen(!Fullscreen());
                         if (key == HostKey::kScaleUp) SetScale(scale_ + 1);
                         if (key == HostKey::kScaleDown) SetScale(scale_ - 1);
+                        if (key == HostKey::kNextDisk) {
+                            char drive = dos::FirstDiskSetDrive();
+                            int disk = drive ? dos::NextDisk(drive) : 0;
+                            if (disk && dos::ChangeDisk(drive, disk)) {
+                                m.status = "Disk " + std::to_string(disk) + " in drive " +
+                                           std::string(1, drive) + ":";
+                            } else {
+                                m.status = "No set of disks is mounted (--mount A:=DIR1,DIR2)";
+                            }
+                            std::fprintf(stderr, "mirevo: %s\n", m.status.c_str());
+                            m.status_until = clock_.NowMs() + kStatusMs;
+                        }
                         if (key == HostKey::kScreenshot) {
                             std::string path = SaveScreenshot();
                             m.status = path.empty() ? "Screenshot could not be written"

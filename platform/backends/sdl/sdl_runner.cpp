@@ -1,11 +1,15 @@
 // mirevo on the user's desktop: the options of a windowed run, then the program.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/backends/headless/trace.h"
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/session_settings.h"
 #include "platform/kernel/tasks.h"
 #include "win/windows.h"
 
@@ -18,6 +22,12 @@ struct RunOptions {
     std::vector<dos::MountSpec> mounts;
     std::string trace_file;
     std::vector<std::string> program_args;
+    // The options again, as a restart passes them on; after a restart, the program's
+    // DOS command line, the other programs to start and the disks in the drives.
+    std::vector<std::string> kept;
+    std::optional<std::string> dos_command_line;
+    std::vector<std::string> start;
+    std::vector<std::pair<char, int>> disks;
 };
 
 bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* error) {
@@ -59,6 +69,24 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
             o->mounts.push_back(*spec);
         } else if (a == "--trace") {
             if (!value(&o->trace_file)) return false;
+        } else if (a == "--dos-command-line") {
+            if (!value(&v)) return false;
+            o->dos_command_line = v;
+            continue;
+        } else if (a == "--start") {
+            if (!value(&v)) return false;
+            o->start.push_back(v);
+            continue;
+        } else if (a == "--disk") {
+            if (!value(&v)) return false;
+            char letter = 0;
+            int disk = 0;
+            if (std::sscanf(v.c_str(), "%c:%d", &letter, &disk) != 2 || disk < 1) {
+                *error = "--disk takes X:N, not \"" + v + "\"";
+                return false;
+            }
+            o->disks.emplace_back(letter, disk);
+            continue;
         } else if (a.rfind("--", 0) == 0) {
             *error = "unknown option " + a;
             return false;
@@ -66,6 +94,8 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
             o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
             break;
         }
+        o->kept.push_back(a);
+        if (!v.empty() || a == "--trace") o->kept.push_back(args[i]);
     }
     return true;
 }
@@ -73,7 +103,8 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
 }  // namespace
 
 const char* SdlUsage() {
-    return "mirevo [--screen WxH] [--scale N] [--fullscreen] [--mount X:=DIR[:ro]]\n"
+    return "mirevo [--screen WxH] [--scale N] [--fullscreen] [--mount X:=DIR[,DIR...][:ro]]\n"
+           "       [--disk X:N]\n"
            "       [--trace FILE] [file [/show-min] [/show-hide]]\n";
 }
 
@@ -85,8 +116,14 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
         return 2;
     }
     for (const dos::MountSpec& m : options.mounts) {
-        if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
+        if (!dos::Mount(m)) {
             std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            return 2;
+        }
+    }
+    for (const auto& [letter, disk] : options.disks) {
+        if (!dos::ChangeDisk(letter, disk)) {
+            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
             return 2;
         }
     }
@@ -115,8 +152,40 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
                 std::fflush(stdout);
                 std::_Exit(0);
             });
-            std::string command_line = headless::ProgramCommandLine(options.program_args);
+            std::string command_line = options.dos_command_line
+                                           ? *options.dos_command_line
+                                           : headless::ProgramCommandLine(options.program_args);
+            for (const std::string& other : options.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+            session::RequestRestart(false);
             code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
+            if (session::RestartRequested()) {
+                trace.Line("restart");
+                tasks::RestartPrograms plan = tasks::ReadRestartPrograms();
+                if (plan.program) {
+                    if (trace_out) std::fclose(trace_out);
+                    session.reset();
+                    // The session starts again as a new process: a new window.
+                    std::vector<std::string> again{"mirevo"};
+                    again.insert(again.end(), options.kept.begin(), options.kept.end());
+                    again.push_back("--dos-command-line");
+                    again.push_back(plan.command_line);
+                    for (const std::string& other : plan.others) {
+                        again.push_back("--start");
+                        again.push_back(other);
+                    }
+                    for (const std::string& disk : dos::DiskOptions()) {
+                        again.push_back("--disk");
+                        again.push_back(disk);
+                    }
+                    std::vector<char*> argv;
+                    for (std::string& a : again) argv.push_back(a.data());
+                    argv.push_back(nullptr);
+                    execv("/proc/self/exe", argv.data());
+                    std::fprintf(stderr, "mirevo: cannot start the session again\n");
+                    return 1;
+                }
+                code = 0;
+            }
             trace.Line("exit " + std::to_string(code));
             user::SetAbandonHandler(nullptr);
             tasks::RemoveExecObserver(exec_observer);
@@ -130,8 +199,9 @@ namespace {
 
 // Where the layer's options end and the program's own arguments begin.
 std::size_t ProgramArgumentsStart(const std::vector<std::string>& args) {
-    static const char* const kWithValue[] = {"--screen", "--scale",      "--seed", "--mount",
-                                             "--events", "--screenshot", "--trace"};
+    static const char* const kWithValue[] = {
+        "--screen", "--scale", "--seed",  "--mount",     "--events",          "--screenshot",
+        "--trace",  "--disk",  "--start", "--resume-at", "--dos-command-line"};
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         const std::string& a = args[i];
