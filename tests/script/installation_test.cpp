@@ -13,6 +13,7 @@
 #include <cctype>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,51 @@ TEST(Installation, ACopyCutShortByAFullDiskKeepsTheOldFile) {
     // Nothing of the half-made copy is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(run.Dir() / "dest"), fs::directory_iterator()),
               1);
+}
+
+}  // namespace
+
+namespace {
+
+// Names that would lead out of the drives are files that do not exist: a source there
+// copies nothing (IDOK, as for any missing source), a destination there fails, and
+// nothing outside is read, made or deleted.
+TEST(Installation, NamesLeadingOutOfTheDrivesAreMissingFiles) {
+    test::ProgramRun run;
+    fs::path outside = run.Dir().parent_path() / (run.Dir().filename().string() + "-outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "SECRET.TXT") << "secret";
+    fs::create_symlink(outside, run.Dir() / "out");
+    run.Write("NEW.TXT", "new");
+    run.Write("RUN.BAC",
+              "Bac Data\r\n"
+              "COPY_FILE x OUT\\SECRET.TXT GOT.TXT\r\n"
+              "IF_IDCANCEL END\r\n"
+              "COPY_FILE x NEW.TXT OUT\\PUT.TXT\r\n"
+              "IF_IDOK END\r\n"
+              "DLT_FILE x OUT\\SECRET.TXT\r\n"
+              "IF_IDOK END\r\n"
+              "CHK_VOLID OUT\\SECRET.TXT secret\r\n"
+              "IF_IDOK END\r\n"
+              "COPY_FILE x ..\\..\\..\\NEW.TXT UP.TXT\r\n"
+              "IF_IDCANCEL END\r\n"
+              "COPY_FILE x " +
+                  (outside / "SECRET.TXT").string() +
+                  " GOT2.TXT\r\n"
+                  "IF_IDCANCEL END\r\n"
+                  "SET_BMPCAPTION done\r\n");
+    ASSERT_EQ(run.Run("", "RUN.BAC"), 0) << run.Read("stderr.txt");
+    std::vector<std::string> seen = Events(run.Trace());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "caption class=\"Mirevo\" text=\"done\""),
+              seen.end())
+        << testing::PrintToString(run.Trace());
+    EXPECT_FALSE(fs::exists(run.Dir() / "GOT.TXT"));
+    EXPECT_FALSE(fs::exists(run.Dir() / "GOT2.TXT"));
+    EXPECT_FALSE(fs::exists(outside / "PUT.TXT"));
+    EXPECT_TRUE(fs::exists(outside / "SECRET.TXT"));
+    // ".." stops at the drive's root: the copy stays inside.
+    EXPECT_EQ(run.Read("UP.TXT"), "new");
+    fs::remove_all(outside);
 }
 
 }  // namespace
