@@ -20,6 +20,7 @@ namespace {
 
 struct DriveState {
     bool started = false;
+    unsigned long long uses = 0;
     std::array<Drive, 26> drives;
     int current = 2;
     std::string program_directory;
@@ -183,6 +184,7 @@ bool Mount(char letter, std::string_view host_dir, bool read_only) {
     drive.root = *real;
     drive.read_only = read_only;
     drive.directory.clear();
+    drive.automatic = false;
     return true;
 }
 
@@ -200,6 +202,35 @@ char MountNextFree(std::string_view host_dir, bool read_only) {
     }
     return 0;
 }
+
+void TouchDrive(int drive) {
+    if (drive >= 0 && drive < 26) Raw().drives[drive].last_used = ++Raw().uses;
+}
+
+namespace {
+
+// A letter for a folder outside every mount: a free one, else the one given back by the
+// mount for a host path that was used longest ago and holds nothing open now.
+char MountForHostPath(const std::string& folder) {
+    char letter = MountNextFree(folder);
+    if (!letter) {
+        int oldest = -1;
+        for (int d = 3; d < 26; ++d) {
+            const Drive& drive = State().drives[d];
+            if (!drive.Mounted() || !drive.automatic || d == State().current || HasOpenFiles(d)) {
+                continue;
+            }
+            if (oldest < 0 || drive.last_used < State().drives[oldest].last_used) oldest = d;
+        }
+        if (oldest < 0 || !Mount(static_cast<char>('A' + oldest), folder)) return 0;
+        letter = static_cast<char>('A' + oldest);
+    }
+    State().drives[letter - 'A'].automatic = true;
+    TouchDrive(letter - 'A');
+    return letter;
+}
+
+}  // namespace
 
 std::optional<MountSpec> ParseMount(std::string_view spec) {
     if (spec.size() < 4 || spec.substr(1, 2) != ":=") return std::nullopt;
@@ -247,9 +278,11 @@ std::optional<std::string> HostToDosPath(std::string_view host_path) {
         if (leaf.empty() && !IsDirectory(folder))
             folder = folder.substr(0, folder.find_last_of('/'));
         if (folder.empty()) folder = "/";
-        char letter = MountNextFree(folder);
+        char letter = MountForHostPath(folder);
         if (!letter) return std::nullopt;
         d = letter - 'A';
+    } else {
+        TouchDrive(d);
     }
     const Drive& drive = State().drives[d];
     std::string target = leaf.empty() ? *real : (*real == "/" ? "" : *real) + "/" + leaf;

@@ -2,8 +2,12 @@
 // as the real program is driven: events in, trace and exit code out.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/common/program_run.h"
 
@@ -77,6 +81,28 @@ TEST_F(RunnerTest, AScreenshotThatCannotBeWrittenKeepsWhatWasThere) {
     EXPECT_EQ(run_.Run("wait 10\n", "--screenshot '" + dir + "/keep.png'"), 1);
     EXPECT_EQ(run_.Read("keep.png"), "my picture");
     EXPECT_TRUE(std::filesystem::is_directory(run_.Dir() / "x.png"));
+}
+
+// With every letter taken by a mount of its own, a file from elsewhere cannot be
+// dropped: a box says so and the files that have a place are dropped all the same.
+TEST_F(RunnerTest, ADropWithNoLetterLeftSaysSo) {
+    run_.Write("a.bmp", "x");
+    // A folder outside the run's folder (its start drive D:).
+    std::string elsewhere = std::filesystem::temp_directory_path() / "mirevo-drop-XXXXXX";
+    ASSERT_TRUE(mkdtemp(elsewhere.data()));
+    std::ofstream(elsewhere + "/b.bmp") << "x";
+    std::string mounts, dir = run_.Dir().string();
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        mounts += std::string(" --mount ") + letter + ":='" + dir + "'";
+    }
+    int code =
+        run_.Run("move 100 100\ndrop a.bmp " + elsewhere + "/b.bmp\nwait 100\nanswer ok\n", mounts);
+    std::filesystem::remove_all(elsewhere);
+    EXPECT_EQ(code, 0) << run_.Read("stderr.txt");
+    std::string all;
+    for (const std::string& line : run_.Trace()) all += line + "\n";
+    EXPECT_NE(all.find(elsewhere + "/b.bmp\" style=0x0030 answer=1"), std::string::npos) << all;
+    EXPECT_NE(all.find("text=\"1 dropped\""), std::string::npos) << all;
 }
 
 TEST_F(RunnerTest, AnAnswerWithNoBoxUpFails) {

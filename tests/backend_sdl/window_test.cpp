@@ -15,11 +15,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
+#include "platform/user/user_backend.h"
 #include "win/shell.h"
 #include "win/windows.h"
 
@@ -395,6 +398,42 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     ASSERT_EQ(g_trace.size(), 1u);
     EXPECT_EQ(g_trace[0].substr(0, 7), "drop 1 ");
     EXPECT_NE(g_trace[0].find("PICTURE.BMP"), std::string::npos) << g_trace[0];
+
+    // With every letter taken by hand, a file from a folder of its own cannot be dropped: a box
+    // says so (answered here by the Return key, as a person would).
+    std::vector<char> mounted;
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        const win::dos::Drive* drive = win::dos::GetDrive(letter - 'A');
+        if (!drive || drive->automatic) {
+            ASSERT_TRUE(win::dos::Mount(letter, home_.string()));
+            mounted.push_back(letter);
+        }
+    }
+    std::filesystem::path lone = std::filesystem::temp_directory_path() / "mirevo-sdl-drop-XXXXXX";
+    std::string lone_dir = lone.string();
+    ASSERT_TRUE(mkdtemp(lone_dir.data()));
+    std::ofstream(lone_dir + "/lone.bmp") << "BM";
+    struct Boxes : win::user::Observer {
+        void MessageBoxClosed(std::string_view, std::string_view text, UINT, int answer) override {
+            shown.push_back(win::cp932::ToUtf8(text) + " " + std::to_string(answer));
+        }
+        std::vector<std::string> shown;
+    } boxes;
+    win::user::AddObserver(&boxes);
+    g_trace.clear();
+    std::thread answer([this] {
+        usleep(500000);
+        Xdotool({"key", "Return"});
+    });
+    EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
+    answer.join();
+    win::user::RemoveObserver(&boxes);
+    std::filesystem::remove_all(lone_dir);
+    for (char letter : mounted) win::dos::Unmount(letter);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(lone_dir + "/lone.bmp 1"), std::string::npos) << boxes.shown[0];
+    session_->RunFor(50);
+    EXPECT_EQ(g_trace, std::vector<std::string>{}) << "nothing was dropped";
 
     // Closing the host window closes the program's windows as ending the session did.
     g_trace.clear();

@@ -225,14 +225,9 @@ class EventPlayer {
                 break;
             case Event::Kind::kDrop:
                 steps_.push_back([paths = e.paths] {
-                    std::vector<std::string> dos;
-                    for (const std::string& p : paths) {
-                        auto d = dos::HostToDosPath(p);
-                        dos.push_back(d ? *d : cp932::FromUtf8(p));
-                    }
                     POINT at;
                     GetCursorPos(&at);
-                    shell::DropFiles(dos, at);
+                    shell::DropHostFiles(paths, at);
                     return true;
                 });
                 break;

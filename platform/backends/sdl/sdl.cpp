@@ -492,10 +492,13 @@ void Session::Wait(int timeout_ms) {
                     SDL_free(e.drop.file);
                 }
                 break;
-            case SDL_DROPCOMPLETE:
-                DropHostFiles(m.drops);
+            case SDL_DROPCOMPLETE: {
+                // A message box about the drop may pump events while it is up.
+                std::vector<std::string> drops = std::move(m.drops);
                 m.drops.clear();
+                DropHostFiles(drops);
                 break;
+            }
             default:
                 break;
         }
@@ -504,17 +507,13 @@ void Session::Wait(int timeout_ms) {
 
 bool Session::DropHostFiles(const std::vector<std::string>& host_paths) {
     Impl& m = *impl_;
-    std::vector<std::string> paths;
-    for (const std::string& host : host_paths) {
-        if (auto dos = dos::HostToDosPath(host)) paths.push_back(*dos);
-    }
     // The drag held the pointer, so the window has not heard where it is.
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(m.window, &wx, &wy);
     POINT p = ToScreen(m.renderer, gx - wx, gy - wy);
     user::InjectMouseMove(p.x, p.y);
-    return !paths.empty() && shell::DropFiles(paths, user::State().cursor_pos);
+    return shell::DropHostFiles(host_paths, user::State().cursor_pos);
 }
 
 bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
