@@ -62,7 +62,15 @@ std::vector<std::string> DosNamesBelow(const Drive& drive, const std::string& ho
     std::vector<std::string> names;
     std::string dir = drive.root;
     std::string_view rest = std::string_view(host).substr(drive.root.size());
-    for (const std::string& part : SplitDosPath(rest)) {
+    // Host names are split at "/" only: a backslash is part of a host name.
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= rest.size();) {
+        std::size_t slash = rest.find('/', at);
+        if (slash == std::string_view::npos) slash = rest.size();
+        parts.emplace_back(rest.substr(at, slash - at));
+        at = slash + 1;
+    }
+    for (const std::string& part : parts) {
         if (part.empty()) continue;
         std::string dos;
         for (const DosEntry& e : ListDirectory(drive.root, dir, drive.read_only)) {
@@ -78,6 +86,9 @@ std::vector<std::string> DosNamesBelow(const Drive& drive, const std::string& ho
     }
     return names;
 }
+
+// Paths hold at most 144 characters (the program's buffers are 145 bytes).
+constexpr std::size_t kLongestDosPath = 144;
 
 // The mount whose root holds the host path, the deepest one when mounts nest.
 int DriveHolding(const std::string& host) {
@@ -134,7 +145,7 @@ void StartDrives() {
         std::size_t length = 3;
         for (const std::string& name : below) length += name.size() + 1;
         // A folder too deep for a DOS path becomes a drive of its own.
-        if (d >= 0 && length > 144) {
+        if (d >= 0 && length > kLongestDosPath) {
             char letter = MountNextFree(*real);
             d = letter ? letter - 'A' : -1;
             below.clear();
@@ -284,13 +295,29 @@ std::optional<std::string> HostToDosPath(std::string_view host_path) {
     } else {
         TouchDrive(d);
     }
-    const Drive& drive = State().drives[d];
     std::string target = leaf.empty() ? *real : (*real == "/" ? "" : *real) + "/" + leaf;
-    std::vector<std::string> names = DosNamesBelow(drive, target);
-    std::string dos = std::string(1, static_cast<char>('A' + d)) + ":\\";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i) dos += '\\';
-        dos += names[i];
+    auto dos_path = [&](int drive) {
+        std::vector<std::string> names = DosNamesBelow(State().drives[drive], target);
+        std::string dos = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i) dos += '\\';
+            dos += names[i];
+        }
+        return dos;
+    };
+    std::string dos = dos_path(d);
+    // A path too long for a DOS path gets its folder on a letter of its own.
+    if (dos.size() > kLongestDosPath) {
+        std::string folder =
+            leaf.empty() && IsDirectory(*real) ? *real : target.substr(0, target.find_last_of('/'));
+        if (folder.empty()) folder = "/";
+        int own = DriveHolding(folder);
+        if (own < 0 || State().drives[own].root != folder) {
+            char letter = MountForHostPath(folder);
+            if (!letter) return std::nullopt;
+            own = letter - 'A';
+        }
+        dos = dos_path(own);
     }
     return dos;
 }

@@ -105,6 +105,26 @@ TEST_F(RunnerTest, ADropWithNoLetterLeftSaysSo) {
     EXPECT_NE(all.find("text=\"1 dropped\""), std::string::npos) << all;
 }
 
+// The program is given a DOS path it can open: a backslash in a host name is part of the
+// name (its alias stands for it), and a folder too deep for a DOS path gets a letter.
+TEST_F(RunnerTest, AFileOnTheCommandLineBecomesADosPathItCanOpen) {
+    run_.Write("a\\b.bmp", "x");
+    std::string deep;
+    for (int i = 0; i < 20; ++i) deep += "folder" + std::to_string(i) + "/";
+    run_.Write(deep + "deep.bmp", "x");
+    struct Case {
+        std::string arg, caption;
+    } cases[] = {
+        {"'a\\b.bmp'", "Demo D:\\\\A_B~1.BMP"},
+        {"'" + run_.Dir().string() + "/" + deep + "deep.bmp'", "Demo E:\\\\DEEP.BMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(run_.Run("wait 10\n", c.arg), 0);
+        EXPECT_EQ(run_.Trace().at(0), "caption class=\"Demo\" text=\"" + c.caption + "\"");
+    }
+}
+
 TEST_F(RunnerTest, AnAnswerWithNoBoxUpFails) {
     EXPECT_EQ(run_.Run("wait 100\nanswer ok\n"), 1);
     EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: answer: no message box is up"),

@@ -434,3 +434,24 @@ TEST_F(MirevoTool, ImpossibleHeadersSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A host name with a backslash in it, and a picture whose DOS path would pass 144
+// characters (its folder then gets a letter of its own), open from the command line.
+TEST_F(MirevoTool, NamesWithABackslashAndDeepFoldersOpen) {
+    Bytes file = test::pictures::BmpFile(test::pictures::MakePicture(8, 3, 2, false, 4, 1));
+    Put("a\\b.bmp", file);
+    std::string deep = "work";
+    for (int i = 0; i < 20; ++i) deep += "/folder" + std::to_string(i);
+    sandbox_.WriteFile(deep + "/deep.bmp", std::string(file.begin(), file.end()));
+    std::string deep_path = sandbox_.HostPath(deep + "/deep.bmp");
+    Outcome r = Tool("info 'a\\b.bmp' '" + deep_path + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("a\\b.bmp: format=BMP", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(deep_path + ": format=BMP method=- width=3 height=2"), std::string::npos)
+        << r.out;
+}
+
+}  // namespace
