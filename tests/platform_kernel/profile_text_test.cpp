@@ -167,6 +167,7 @@ TEST(IniText, RefusesNamesThatWouldNotReadBack) {
         // A lone lead byte at the end would take the "=" or "]" after it.
         {"S", "k\x86", "v"},
         {"S\x86", "k", "v"},
+        {"S", "k\xFE", "v"},
     };
     for (const Case& c : cases) {
         IniText ini("[S]\r\nk=1\r\n");
