@@ -6,13 +6,13 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos_directory.h"
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/dos_state.h"
+#include "platform/kernel/replace_file.h"
 
 namespace win::dos {
 
@@ -106,10 +106,7 @@ int DriveHolding(const std::string& host) {
 void WriteIfMissing(const std::string& path, const char* content) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return;
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fputs(content, f);
-        std::fclose(f);
-    }
+    ReplaceHostFile(path, content, Replace::kOnlyNew);
 }
 
 void MakeDriveC() {
