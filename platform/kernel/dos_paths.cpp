@@ -136,6 +136,7 @@ std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mo
     if (!parts) return Fail(error, kErrorInvalidDrive);
     const Drive* drive = GetDrive(parts->drive);
     if (!drive) return Fail(error, kErrorInvalidDrive);
+    TouchDrive(parts->drive);
     ResolvedPath result;
     result.drive = parts->drive;
     result.read_only = drive->read_only;

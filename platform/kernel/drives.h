@@ -20,6 +20,8 @@ struct Drive {
     // number disk (from 1). Empty for a drive of one folder.
     std::vector<std::string> disks;
     int disk = 0;
+    bool automatic = false;  // mounted for a host path (HostToDosPath), so it may be given back
+    unsigned long long last_used = 0;  // when a path on it was last resolved
 
     bool Mounted() const { return !root.empty(); }
 };
@@ -70,7 +72,9 @@ std::string ProgramDirectory();
 
 // The DOS path (code page 932) of a host path; a folder outside every mount is mounted
 // as the next free letter first (the path's folder, or the path itself if it is one).
-// Names that are not 8.3 come out as their short aliases. Empty when no letter is free.
+// When none is free, the letter such a mount holds that was used longest ago, has no
+// open file and is not the current drive is given back and taken. Names that are not
+// 8.3 come out as their short aliases. Empty when no letter can be had.
 std::optional<std::string> HostToDosPath(std::string_view host_path);
 
 // The session's environment ("NAME=VALUE", code page 932). A null value removes it.
@@ -79,6 +83,9 @@ void SetSessionVariable(std::string_view name, const char* value);
 // Forgets drives, open files, searches and the environment; the next DOS service sets
 // everything up again from the host's environment and working folder (tests use this).
 void ResetDosState();
+
+// Marks the drive as used now (see HostToDosPath).
+void TouchDrive(int drive);
 
 // True when the host path lies inside root (a real path without a final "/").
 bool IsInsideRoot(std::string_view root, std::string_view host_path);

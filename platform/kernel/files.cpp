@@ -32,6 +32,7 @@ struct OpenHostFile {
     int fd = -1;
     int access = READ;  // READ, WRITE or READ_WRITE
     bool read_only_drive = false;
+    int drive = -1;
 };
 
 struct FileTable {
@@ -133,7 +134,7 @@ int OpenHost(const ResolvedPath& path, int access, bool create, int& error) {
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    Files().files[slot] = OpenHostFile{fd, access, path.read_only};
+    Files().files[slot] = OpenHostFile{fd, access, path.read_only, path.drive};
     return slot;
 }
 
@@ -191,6 +192,13 @@ void SetPathName(OFSTRUCT* of, const std::string& path) {
 }
 
 }  // namespace
+
+bool HasOpenFiles(int drive) {
+    for (const OpenHostFile& f : Files().files) {
+        if (f.fd >= 0 && f.drive == drive) return true;
+    }
+    return false;
+}
 
 void ResetOpenFiles() {
     for (OpenHostFile& f : Files().files) {

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/text_compare.h"
 
 namespace win::profile {
@@ -239,8 +240,22 @@ void IniText::Replace(size_t begin, size_t end, std::string_view with) {
     Parse();
 }
 
+namespace {
+
+// True when the text ends in a lead byte with nothing after it, which would take the "]"
+// or "=" written after it for its second byte.
+bool EndsInLeadByte(std::string_view s) {
+    size_t last = 0;
+    for (size_t i = 0; i < s.size(); i += text::CharSize(s, i)) last = i;
+    if (s.empty() || last != s.size() - 1) return false;
+    return cp932::IsLeadByte(static_cast<unsigned char>(s.back()));
+}
+
+}  // namespace
+
 bool IniText::CanWrite(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    if (EndsInLeadByte(section) || EndsInLeadByte(key)) return false;
     if (FindCharacter(section, ']') != std::string_view::npos) return false;
     std::string_view trimmed = Trim(key);
     if (trimmed.empty() || trimmed.front() == '[' || trimmed.front() == ';') return false;

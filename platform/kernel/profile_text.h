@@ -42,7 +42,7 @@ class IniText {
 
     // True when the text reads back as written: no line breaks anywhere, a section
     // without "]", a key without "=" that does not start like a section or a comment,
-    // neither empty.
+    // neither empty nor ending in a lead byte with no second byte.
     static bool CanWrite(std::string_view section, std::string_view key, std::string_view value);
 
   private:

@@ -168,8 +168,8 @@ std::function<bool(int)> Writer(std::string_view bytes) {
 
 }  // namespace
 
-bool ReplaceHostFile(const std::string& host_path, std::string_view bytes) {
-    return ReplaceHostFile(host_path, Writer(bytes));
+bool ReplaceHostFile(const std::string& host_path, std::string_view bytes, Replace mode) {
+    return ReplaceHostFile(host_path, Writer(bytes), mode);
 }
 
 bool ReplaceFileAt(int dir_fd, const std::string& name, std::string_view bytes) {

@@ -22,7 +22,8 @@ enum class Replace {
 // crash) are removed first. A target that is a symbolic link is written where it leads.
 bool ReplaceHostFile(const std::string& host_path, const std::function<bool(int fd)>& write,
                      Replace mode = Replace::kAny);
-bool ReplaceHostFile(const std::string& host_path, std::string_view bytes);
+bool ReplaceHostFile(const std::string& host_path, std::string_view bytes,
+                     Replace mode = Replace::kAny);
 
 // The same for the entry name of an open folder (a descriptor from open(2), O_PATH
 // allowed); the name is never followed if it is a symbolic link: the link is replaced.

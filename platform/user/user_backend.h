@@ -75,6 +75,7 @@ void InjectWheel(int vertical_notches, int horizontal_notches);
 // A host that delivers typed text as characters (InjectCharacter) sets this: keys then
 // make WM_CHAR only for what gives no text (Enter, Esc, Backspace, Tab, Ctrl+letter),
 // so nothing is typed twice and the host's keyboard layout and input method decide.
+// Alt chords give no host text: their WM_SYSCHAR is made from the key as ever.
 void SetHostTextInput(bool on);
 
 // The host's clipboard, for text: what the program sets as CF_TEXT reaches it, and text

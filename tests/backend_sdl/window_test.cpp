@@ -16,11 +16,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
+#include "platform/user/user_backend.h"
 #include "tests/common/picture_files.h"
 #include "win/shell.h"
 #include "win/windows.h"
@@ -101,7 +104,8 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             // Answered here: the menu loop would hold the test's own thread until an Esc
             // that the test could then never send.
             if ((wparam & 0xFFF0) == SC_KEYMENU) {
-                Trace("keymenu");
+                // The character of an Alt chord (a mnemonic, or 32 for the system menu).
+                Trace(lparam ? "keymenu " + std::to_string(lparam) : "keymenu");
                 return 0;
             }
             return DefWindowProc(h, message, wparam, lparam);
@@ -278,7 +282,7 @@ TEST(SdlOptions, BadOptionsAreRefusedAndHeadlessIsChosenAmongThem) {
         {{"--scale"}, 2, "--scale needs a value"},
         {{"--screen", "10x10"}, 2, "--screen takes WIDTHxHEIGHT"},
         {{"--mount", "nonsense"}, 2, "--mount takes X:=DIR"},
-        {{"--events", "e.txt"}, 2, "unknown option --events"},  // a headless option
+        {{"--events", "e.txt"}, 2, "--events works only with --headless"},
         // --headless after an option's value still picks the headless runner.
         {{"--screen", "640x480", "--headless", "--events", "/nonexistent/e.txt"},
          2,
@@ -308,6 +312,7 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TestProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "SdlTest";
     ASSERT_TRUE(RegisterClass(&wc));
@@ -320,6 +325,9 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     session_->RunFor(100);
     ASSERT_NE(session_->NativeWindowId(), 0u);
     EXPECT_EQ(session_->Title(), "Test window");
+    // The host window shows the class icon, twice its size.
+    std::string icon = Output("xprop -id " + Win() + " _NET_WM_ICON | head -n 1");
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
     Xdotool({"windowfocus", "--sync", Win()});
 
     // Mouse: a click, a double click, a right click and the wheel, at scale 2.
@@ -379,6 +387,25 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(g_trace, std::vector<std::string>{"keymenu"});
     Xdotool({"key", "Escape"});
 
+    // Alt and a letter, and Alt+Space, reach the menus as WM_SYSCHAR, with either Alt,
+    // and type nothing.
+    g_trace.clear();
+    std::string typed = g_typed;
+    Xdotool({"key", "alt+v"});
+    Xdotool({"key", "alt+shift+f"});
+    Xdotool({"key", "alt+space"});
+    Xdotool({"key", "Alt_R+h"});
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"keymenu 118", "keymenu 70", "keymenu 32", "keymenu 104"}));
+    EXPECT_EQ(g_typed, typed);
+    // On a German keyboard the right Alt is AltGr: AltGr+Q types "@" and is no chord, and
+    // its release alone opens no menu.
+    ASSERT_EQ(std::system(("setxkbmap -display " + Server().Display() + " de").c_str()), 0);
+    Xdotool({"key", "ISO_Level3_Shift+q"});
+    EXPECT_EQ(std::system(("setxkbmap -display " + Server().Display() + " us").c_str()), 0);
+    EXPECT_EQ(g_typed, typed + "@");
+    EXPECT_EQ(g_trace.size(), 4u) << g_trace.back();
+
     // What the window shows, for a person to look at.
     win::gdi::Surface seen;
     ASSERT_TRUE(session_->ReadWindow(&seen));
@@ -398,12 +425,65 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(g_trace[0].substr(0, 7), "drop 1 ");
     EXPECT_NE(g_trace[0].find("PICTURE.BMP"), std::string::npos) << g_trace[0];
 
+    // With every letter taken by hand, a file from a folder of its own cannot be dropped: a box
+    // says so (answered here by the Return key, as a person would).
+    std::vector<char> mounted;
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        const win::dos::Drive* drive = win::dos::GetDrive(letter - 'A');
+        if (!drive || drive->automatic) {
+            ASSERT_TRUE(win::dos::Mount(letter, home_.string()));
+            mounted.push_back(letter);
+        }
+    }
+    std::filesystem::path lone = std::filesystem::temp_directory_path() / "mirevo-sdl-drop-XXXXXX";
+    std::string lone_dir = lone.string();
+    ASSERT_TRUE(mkdtemp(lone_dir.data()));
+    std::ofstream(lone_dir + "/lone.bmp") << "BM";
+    struct Boxes : win::user::Observer {
+        void MessageBoxClosed(std::string_view, std::string_view text, UINT, int answer) override {
+            shown.push_back(win::cp932::ToUtf8(text) + " " + std::to_string(answer));
+        }
+        std::vector<std::string> shown;
+    } boxes;
+    win::user::AddObserver(&boxes);
+    g_trace.clear();
+    std::thread answer([this] {
+        usleep(500000);
+        Xdotool({"key", "Return"});
+    });
+    EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
+    answer.join();
+    win::user::RemoveObserver(&boxes);
+    std::filesystem::remove_all(lone_dir);
+    for (char letter : mounted) win::dos::Unmount(letter);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(lone_dir + "/lone.bmp 1"), std::string::npos) << boxes.shown[0];
+    session_->RunFor(50);
+    EXPECT_EQ(g_trace, std::vector<std::string>{}) << "nothing was dropped";
+
     // Closing the host window closes the program's windows as ending the session did.
     g_trace.clear();
     raise(SIGTERM);  // SDL turns it into the host's request to quit
     EXPECT_FALSE(session_->RunFor(200));
     EXPECT_EQ(g_trace, (std::vector<std::string>{"destroy"}));
     EXPECT_FALSE(IsWindow(window_));
+    session_.reset();
+}
+
+// A scale asked for that would make the window larger than the display is limited to
+// what fits, said on stderr, and the window stands in the middle of the display.
+TEST_F(SdlWindowTest, AScaleThatDoesNotFitIsLimitedAndCentred) {
+    std::string error;
+    testing::internal::CaptureStderr();
+    session_ = win::sdl::Session::Open({640, 480, 3, false}, &error);
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(session_) << error;
+    EXPECT_EQ(session_->Scale(), 2);  // 3 x 480 is more than 1050
+    EXPECT_EQ(said, "mirevo: --scale 3 does not fit the display (1400 x 1050); 2 is used\n");
+    session_->RunFor(100);
+    std::string at =
+        Output("xwininfo -id " + Win() + " | awk '/Absolute upper-left/ { printf \"%s \", $4 }'");
+    EXPECT_EQ(at, std::to_string((1400 - 1280) / 2) + " " + std::to_string((1050 - 960) / 2) + " ");
     session_.reset();
 }
 

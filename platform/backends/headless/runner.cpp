@@ -3,9 +3,11 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 
 #include "platform/backends/headless/events.h"
@@ -33,6 +35,44 @@ bool ParseScreenSize(const std::string& s, int* w, int* h) {
     return true;
 }
 
+std::optional<std::pair<char, int>> ParseDisk(const std::string& text) {
+    char letter = 0, extra = 0;
+    int disk = 0;
+    if (std::sscanf(text.c_str(), "%c:%d%c", &letter, &disk, &extra) != 2 || disk < 1 ||
+        !std::isalpha(static_cast<unsigned char>(letter))) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))),
+                          disk);
+}
+
+std::vector<std::string> RestartArguments(const std::vector<std::string>& kept,
+                                          const tasks::RestartPrograms& plan) {
+    std::vector<std::string> args = kept;
+    args.push_back("--dos-command-line");
+    args.push_back(plan.command_line);
+    for (const std::string& other : plan.others) {
+        args.push_back("--start");
+        args.push_back(other);
+    }
+    for (const std::string& disk : dos::DiskOptions()) {
+        args.push_back("--disk");
+        args.push_back(disk);
+    }
+    return args;
+}
+
+void ExecAgain(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"mirevo"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv("/proc/self/exe", argv.data());
+}
+
 bool IsProgramSwitch(const std::string& arg) {
     return strcasecmp(arg.c_str(), "/show-min") == 0 || strcasecmp(arg.c_str(), "/show-hide") == 0;
 }
@@ -45,6 +85,12 @@ std::string ProgramCommandLine(const std::vector<std::string>& args) {
         if (i == 0 && !args[0].empty() && !IsProgramSwitch(args[0])) {
             auto dos = dos::HostToDosPath(args[0]);
             line += dos ? *dos : cp932::FromUtf8(args[0]);
+            // A folder ends in "\": the program takes it as the folder and no file, and
+            // opens the Open dialog there.
+            std::error_code ec;
+            if (dos && std::filesystem::is_directory(args[0], ec) && line.back() != '\\') {
+                line += '\\';
+            }
         } else {
             line += cp932::FromUtf8(args[i]);
         }
@@ -53,6 +99,30 @@ std::string ProgramCommandLine(const std::vector<std::string>& args) {
 }
 
 namespace {
+
+constexpr command_line::Option kProgramOptions[] = {
+    {"headless", 0, nullptr, "no window: virtual time, the input from --events",
+     kWindowRun | kHeadlessRun},
+    {"screen", 0, "WxH", "the screen's size, 160x120 to 8192x8192 (1024x768)",
+     kWindowRun | kHeadlessRun},
+    {"scale", 0, "N", "each pixel as N x N, 1 to 16 (the most that fits)", kWindowRun},
+    {"fullscreen", 0, nullptr, "fill the display (Alt+Enter switches)", kWindowRun},
+    {"mount", 0, "X:=DIR[:ro]",
+     "the host folder DIR as drive X: (:ro read-only); DIR1,DIR2,... a set of disks",
+     kWindowRun | kHeadlessRun},
+    {"disk", 0, "X:N", "start with disk N of the set on drive X:", kWindowRun | kHeadlessRun},
+    {"trace", 0, "FILE", "write what the program shows and asks to FILE",
+     kWindowRun | kHeadlessRun},
+    {"seed", 0, "N", "fix the program's random numbers (0 to 65535)", kHeadlessRun},
+    {"events", 0, "FILE", "play the input in FILE (docs/windows.md), then end", kHeadlessRun},
+    {"screenshot", 0, "FILE", "write the screen at the end as PNG to FILE", kHeadlessRun},
+    {"help", 'h', nullptr, "show this help and end", kWindowRun | kHeadlessRun},
+    {"version", 0, nullptr, "show the version and end", kWindowRun | kHeadlessRun},
+    // What a restarted session is started with (ExitWindows(EW_RESTARTWINDOWS)).
+    {"resume-at", 0, "EVENT:TIME", nullptr, kHeadlessRun},
+    {"dos-command-line", 0, "LINE", nullptr, kWindowRun | kHeadlessRun},
+    {"start", 0, "LINE", nullptr, kWindowRun | kHeadlessRun},
+};
 
 struct Options {
     int width = gdi::kDefaultScreenWidth;
@@ -75,51 +145,38 @@ struct Options {
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
-    std::size_t i = 0;
-    if (i < args.size() && args[i] == "--headless") ++i;
-    auto value = [&](const std::string& name, std::string* out) {
-        if (i + 1 >= args.size()) {
-            *error = name + " needs a value";
-            return false;
-        }
-        *out = args[++i];
-        return true;
-    };
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--headless") continue;
-        if (a == "--screen") {
-            if (!value(a, &v)) return false;
+    std::optional<command_line::Parsed> parsed = ParseProgramOptions(args, kHeadlessRun, error);
+    if (!parsed) return false;
+    for (const command_line::Given& g : parsed->options) {
+        const std::string name = g.option->name;
+        const std::string& v = g.value;
+        if (name == "screen") {
             if (!ParseScreenSize(v, &o->width, &o->height)) {
                 *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
                 return false;
             }
-        } else if (a == "--seed") {
-            if (!value(a, &v)) return false;
+        } else if (name == "seed") {
             char* end = nullptr;
             unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end || n > 0xFFFF) {
+            if (v.empty() || *end || n > 0xFFFF || v[0] == '-') {
                 *error = "--seed takes a number from 0 to 65535, not \"" + v + "\"";
                 return false;
             }
             o->seed = static_cast<UINT>(n);
-        } else if (a == "--mount") {
-            if (!value(a, &v)) return false;
+        } else if (name == "mount") {
             auto spec = dos::ParseMount(v);
             if (!spec) {
                 *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
                 return false;
             }
             o->mounts.push_back(*spec);
-        } else if (a == "--events") {
-            if (!value(a, &o->events_file)) return false;
-        } else if (a == "--trace") {
-            if (!value(a, &o->trace_file)) return false;
-        } else if (a == "--screenshot") {
-            if (!value(a, &o->screenshot_file)) return false;
-        } else if (a == "--resume-at") {
-            if (!value(a, &v)) return false;
+        } else if (name == "events") {
+            o->events_file = v;
+        } else if (name == "trace") {
+            o->trace_file = v;
+        } else if (name == "screenshot") {
+            o->screenshot_file = v;
+        } else if (name == "resume-at") {
             unsigned long long event = 0, time = 0;
             if (std::sscanf(v.c_str(), "%llu:%llu", &event, &time) != 2) {
                 *error = "--resume-at takes EVENT:TIME";
@@ -128,36 +185,26 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             o->resume_event = static_cast<std::size_t>(event);
             o->resume_time = time;
             continue;
-        } else if (a == "--dos-command-line") {
-            if (!value(a, &v)) return false;
+        } else if (name == "dos-command-line") {
             o->dos_command_line = v;
             continue;
-        } else if (a == "--disk") {
-            if (!value(a, &v)) return false;
-            char letter = 0;
-            int disk = 0;
-            if (std::sscanf(v.c_str(), "%c:%d", &letter, &disk) != 2 || disk < 1) {
+        } else if (name == "start") {
+            o->start.push_back(v);
+            continue;
+        } else if (name == "disk") {
+            auto disk = ParseDisk(v);
+            if (!disk) {
                 *error = "--disk takes X:N, not \"" + v + "\"";
                 return false;
             }
-            o->disks.emplace_back(letter, disk);
+            o->disks.push_back(*disk);
             continue;
-        } else if (a == "--start") {
-            if (!value(a, &v)) return false;
-            o->start.push_back(v);
-            continue;
-        } else if (a.rfind("--", 0) == 0) {
-            *error = "unknown option " + a;
-            return false;
-        } else {
-            o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
-            break;
         }
-        o->kept.push_back(a);
-        if (!v.empty() || a == "--events" || a == "--trace" || a == "--screenshot") {
-            o->kept.push_back(args[i]);
-        }
+        if (name == "headless") continue;
+        o->kept.push_back("--" + name);
+        if (g.option->value) o->kept.push_back(v);
     }
+    o->program_args = std::move(parsed->operands);
     return true;
 }
 
@@ -270,14 +317,9 @@ class EventPlayer {
                 break;
             case Event::Kind::kDrop:
                 steps_.push_back([paths = e.paths] {
-                    std::vector<std::string> dos;
-                    for (const std::string& p : paths) {
-                        auto d = dos::HostToDosPath(p);
-                        dos.push_back(d ? *d : cp932::FromUtf8(p));
-                    }
                     POINT at;
                     GetCursorPos(&at);
-                    shell::DropFiles(dos, at);
+                    shell::DropHostFiles(paths, at);
                     return true;
                 });
                 break;
@@ -333,48 +375,46 @@ class EventPlayer {
     bool failed_ = false;
 };
 
-// Starts the session again as a new process of this program: the same options, the
-// events from the next one on, the clock where it stood, and WIN.INI's programs.
-void Restart(const Options& options, std::size_t next_event, std::uint64_t now,
-             const tasks::RestartPrograms& plan) {
-    std::vector<std::string> args{"mirevo", "--headless"};
-    args.insert(args.end(), options.kept.begin(), options.kept.end());
-    args.push_back("--resume-at");
-    args.push_back(std::to_string(next_event) + ":" + std::to_string(now));
-    args.push_back("--dos-command-line");
-    args.push_back(plan.command_line);
-    for (const std::string& other : plan.others) {
-        args.push_back("--start");
-        args.push_back(other);
-    }
-    for (const std::string& disk : dos::DiskOptions()) {
-        args.push_back("--disk");
-        args.push_back(disk);
-    }
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    execv("/proc/self/exe", argv.data());
-}
-
 }  // namespace
 
-const char* HeadlessUsage() {
-    return "mirevo --headless [--screen WxH] [--seed N] [--mount X:=DIR[,DIR...][:ro]]\n"
-           "       [--disk X:N]\n"
-           "       [--events FILE] [--trace FILE] [--screenshot FILE]\n"
-           "       [file [/show-min] [/show-hide]]\n";
+std::span<const command_line::Option> ProgramOptions() {
+    return kProgramOptions;
+}
+
+std::optional<command_line::Parsed> ParseProgramOptions(const std::vector<std::string>& args,
+                                                        unsigned run, std::string* error) {
+    std::optional<command_line::Parsed> parsed = command_line::Parse(kProgramOptions, args, error);
+    if (!parsed) return parsed;
+    for (const command_line::Given& g : parsed->options) {
+        if (g.option->groups & run) continue;
+        *error = std::string("--") + g.option->name +
+                 (run == kHeadlessRun ? " needs a window (not --headless)"
+                                      : " works only with --headless");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::string ProgramUsage() {
+    return "usage: mirevo [OPTION...] [FILE|FOLDER [/show-min] [/show-hide]]\n"
+           "Shows BMP and CS pictures as they looked on Windows 3.1, in a window of its own.\n"
+           "FILE opens that picture, FOLDER the Open dialog in that folder; several files\n"
+           "open a window each. /show-min and /show-hide start the program as an icon or\n"
+           "hidden.\n"
+           "\n"
+           "Options:\n" +
+           command_line::Describe(kProgramOptions) +
+           "\n"
+           "In the window: F1 help, Alt opens the menus, Alt+Enter full screen,\n"
+           "Ctrl+Alt+Plus and Ctrl+Alt+Minus the scale, Print Screen saves a screenshot\n"
+           "into the pictures folder.\n"
+           "Exit status: the program's own; 2 for wrong options.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
     Options options;
     std::string error;
-    if (!ParseOptions(args, &options, &error)) {
-        std::fprintf(stderr, "mirevo: %s\n%s", error.c_str(), HeadlessUsage());
-        return 2;
-    }
+    if (!ParseOptions(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
     std::vector<Event> events;
     if (!options.events_file.empty()) {
         EventsError parse_error;
@@ -407,7 +447,6 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
             return 2;
         }
     }
-
     for (const auto& [letter, disk] : options.disks) {
         if (!dos::ChangeDisk(letter, disk)) {
             std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
@@ -457,7 +496,12 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
             tasks::RestartPrograms plan = tasks::ReadRestartPrograms();
             if (plan.program) {
                 if (trace_out) std::fflush(trace_out);
-                Restart(options, player.Next(), session.Now(), plan);
+                std::vector<std::string> again{"--headless"};
+                again.insert(again.end(), options.kept.begin(), options.kept.end());
+                again.push_back("--resume-at");
+                again.push_back(std::to_string(player.Next()) + ":" +
+                                std::to_string(session.Now()));
+                ExecAgain(RestartArguments(again, plan));
                 std::fprintf(stderr, "mirevo: cannot start the session again\n");
                 code = 1;
             } else {

@@ -2,17 +2,23 @@
 // [--events FILE] [--trace FILE] [--screenshot FILE] [file [/show-min] [/show-hide]]
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/backends/headless/command_line.h"
+#include "platform/kernel/tasks.h"
 #include "win/types.h"
 
 namespace win::headless {
 
 using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show);
 
-// Runs the program headless with the options (argv without the program's name; a
-// leading --headless is taken too). Returns the program's exit code when it ended, 0
+// Runs the program headless with the options (argv without the program's name; the
+// options of ProgramOptions() that apply headless, --headless among them; --help and
+// --version are the launcher's to answer). Returns the program's exit code when it ended, 0
 // when the events ended first, 2 for bad options or a bad events file, 1 for a failed
 // event (an answer with no box up, a screenshot that cannot be written).
 int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry);
@@ -22,10 +28,28 @@ bool ParseScreenSize(const std::string& text, int* width, int* height);
 // The program's command line from the arguments after the options: the file as a DOS
 // path, then its switches, in code page 932.
 std::string ProgramCommandLine(const std::vector<std::string>& args);
+// "X:N" of --disk: the drive letter (upper case) and the disk's number; empty when
+// malformed.
+std::optional<std::pair<char, int>> ParseDisk(const std::string& text);
+// What a restarted session is started with: the kept options, then the program's DOS
+// command line and the other programs that WIN.INI names, and the disks in the drives.
+std::vector<std::string> RestartArguments(const std::vector<std::string>& kept,
+                                          const tasks::RestartPrograms& plan);
+// Starts this program again in place of this process with the arguments; returns only
+// when it cannot.
+void ExecAgain(const std::vector<std::string>& args);
+
 // One of the program's own switches, "/show-min" or "/show-hide" (in any case).
 bool IsProgramSwitch(const std::string& arg);
 
-// The usage text of the options.
-const char* HeadlessUsage();
+// The options of mirevo, for a run in a window, headless, or both.
+inline constexpr unsigned kWindowRun = 1, kHeadlessRun = 2;
+std::span<const command_line::Option> ProgramOptions();
+// mirevo's options parsed (command_line::Parse); an option that does not apply to the
+// run is an error too.
+std::optional<command_line::Parsed> ParseProgramOptions(const std::vector<std::string>& args,
+                                                        unsigned run, std::string* error);
+// mirevo --help: what the program does, a line for every option, the keys.
+std::string ProgramUsage();
 
 }  // namespace win::headless

@@ -1,7 +1,4 @@
 // mirevo on the user's desktop: the options of a windowed run, then the program.
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -31,25 +28,18 @@ struct RunOptions {
 };
 
 bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                *error = a + " needs a value";
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--screen") {
-            if (!value(&v)) return false;
+    std::optional<command_line::Parsed> parsed =
+        headless::ParseProgramOptions(args, headless::kWindowRun, error);
+    if (!parsed) return false;
+    for (const command_line::Given& g : parsed->options) {
+        const std::string name = g.option->name;
+        const std::string& v = g.value;
+        if (name == "screen") {
             if (!headless::ParseScreenSize(v, &o->window.screen_width, &o->window.screen_height)) {
                 *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
                 return false;
             }
-        } else if (a == "--scale") {
-            if (!value(&v)) return false;
+        } else if (name == "scale") {
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
             if (v.empty() || *end || n < 1 || n > 16) {
@@ -57,64 +47,45 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
                 return false;
             }
             o->window.scale = static_cast<int>(n);
-        } else if (a == "--fullscreen") {
+        } else if (name == "fullscreen") {
             o->window.fullscreen = true;
-        } else if (a == "--mount") {
-            if (!value(&v)) return false;
+        } else if (name == "mount") {
             auto spec = dos::ParseMount(v);
             if (!spec) {
                 *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
                 return false;
             }
             o->mounts.push_back(*spec);
-        } else if (a == "--trace") {
-            if (!value(&o->trace_file)) return false;
-        } else if (a == "--dos-command-line") {
-            if (!value(&v)) return false;
+        } else if (name == "trace") {
+            o->trace_file = v;
+        } else if (name == "dos-command-line") {
             o->dos_command_line = v;
             continue;
-        } else if (a == "--start") {
-            if (!value(&v)) return false;
+        } else if (name == "start") {
             o->start.push_back(v);
             continue;
-        } else if (a == "--disk") {
-            if (!value(&v)) return false;
-            char letter = 0;
-            int disk = 0;
-            if (std::sscanf(v.c_str(), "%c:%d", &letter, &disk) != 2 || disk < 1) {
+        } else if (name == "disk") {
+            auto disk = headless::ParseDisk(v);
+            if (!disk) {
                 *error = "--disk takes X:N, not \"" + v + "\"";
                 return false;
             }
-            o->disks.emplace_back(letter, disk);
+            o->disks.push_back(*disk);
             continue;
-        } else if (a.rfind("--", 0) == 0) {
-            *error = "unknown option " + a;
-            return false;
-        } else {
-            o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
-            break;
         }
-        o->kept.push_back(a);
-        if (!v.empty() || a == "--trace") o->kept.push_back(args[i]);
+        o->kept.push_back("--" + name);
+        if (g.option->value) o->kept.push_back(v);
     }
+    o->program_args = std::move(parsed->operands);
     return true;
 }
 
 }  // namespace
 
-const char* SdlUsage() {
-    return "mirevo [--screen WxH] [--scale N] [--fullscreen] [--mount X:=DIR[,DIR...][:ro]]\n"
-           "       [--disk X:N]\n"
-           "       [--trace FILE] [file [/show-min] [/show-hide]]\n";
-}
-
 int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     RunOptions options;
     std::string error;
-    if (!Parse(args, &options, &error)) {
-        std::fprintf(stderr, "mirevo: %s\n%s", error.c_str(), SdlUsage());
-        return 2;
-    }
+    if (!Parse(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
     for (const dos::MountSpec& m : options.mounts) {
         if (!dos::Mount(m)) {
             std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
@@ -165,22 +136,7 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
                     if (trace_out) std::fclose(trace_out);
                     session.reset();
                     // The session starts again as a new process: a new window.
-                    std::vector<std::string> again{"mirevo"};
-                    again.insert(again.end(), options.kept.begin(), options.kept.end());
-                    again.push_back("--dos-command-line");
-                    again.push_back(plan.command_line);
-                    for (const std::string& other : plan.others) {
-                        again.push_back("--start");
-                        again.push_back(other);
-                    }
-                    for (const std::string& disk : dos::DiskOptions()) {
-                        again.push_back("--disk");
-                        again.push_back(disk);
-                    }
-                    std::vector<char*> argv;
-                    for (std::string& a : again) argv.push_back(a.data());
-                    argv.push_back(nullptr);
-                    execv("/proc/self/exe", argv.data());
+                    headless::ExecAgain(headless::RestartArguments(options.kept, plan));
                     std::fprintf(stderr, "mirevo: cannot start the session again\n");
                     return 1;
                 }
@@ -195,48 +151,34 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     return code;
 }
 
-namespace {
-
-// Where the layer's options end and the program's own arguments begin.
-std::size_t ProgramArgumentsStart(const std::vector<std::string>& args) {
-    static const char* const kWithValue[] = {
-        "--screen", "--scale", "--seed",  "--mount",     "--events",          "--screenshot",
-        "--trace",  "--disk",  "--start", "--resume-at", "--dos-command-line"};
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) break;
-        for (const char* w : kWithValue) {
-            if (a == w) ++i;
-        }
-    }
-    return std::min(i, args.size());
-}
-
-}  // namespace
-
 int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry) {
-    std::size_t start = ProgramArgumentsStart(args);
-    for (std::size_t i = 0; i < start; ++i) {
-        if (args[i] == "--headless") return headless::RunHeadless(args, entry);
-    }
+    std::string error;
+    std::optional<command_line::Parsed> parsed =
+        command_line::Parse(headless::ProgramOptions(), args, &error);
+    if (parsed && parsed->Has("headless")) return headless::RunHeadless(args, entry);
     return RunSdl(args, entry);
 }
 
 std::vector<std::vector<std::string>> OneRunPerFile(const std::vector<std::string>& args) {
-    std::size_t start = ProgramArgumentsStart(args);
-    // A headless run's trace and screenshot are one file each: it stays one run.
-    for (std::size_t i = 0; i < start; ++i) {
-        if (args[i] == "--headless") return {args};
+    std::string error;
+    std::optional<command_line::Parsed> parsed =
+        command_line::Parse(headless::ProgramOptions(), args, &error);
+    // Wrong options are told by the run; a headless run's trace and screenshot are one
+    // file each: it stays one run.
+    if (!parsed || parsed->Has("headless")) return {args};
+    std::vector<std::string> options, files, switches;
+    for (const command_line::Given& g : parsed->options) {
+        options.push_back(std::string("--") + g.option->name);
+        if (g.option->value) options.push_back(g.value);
     }
-    std::vector<std::string> files, switches;
-    for (std::size_t i = start; i < args.size(); ++i) {
-        (headless::IsProgramSwitch(args[i]) ? switches : files).push_back(args[i]);
+    for (const std::string& a : parsed->operands) {
+        (headless::IsProgramSwitch(a) ? switches : files).push_back(a);
     }
     if (files.size() < 2) return {args};
     std::vector<std::vector<std::string>> runs;
     for (const std::string& file : files) {
-        std::vector<std::string> run(args.begin(), args.begin() + static_cast<long>(start));
+        std::vector<std::string> run = options;
+        if (!file.empty() && file[0] == '-') run.push_back("--");
         run.push_back(file);
         run.insert(run.end(), switches.begin(), switches.end());
         runs.push_back(std::move(run));
