@@ -137,9 +137,8 @@ int LoadFile(HWND owner, LPCSTR directory, LPCSTR name) {
             return ShowDesktopPlayList(owner, directory, name);
         case FileKind::kScript:
             return LoadScript(owner, directory, name);
-        default:
-            return 1;
     }
+    return 1;
 }
 
 void DeleteCurrentPicture() {

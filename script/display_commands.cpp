@@ -77,11 +77,10 @@ StepEnd PictureCommand(HWND main_window, int word, LPCSTR argument) {
     }
     char name[kPathBufferSize];
     CopyText(name, NextArgumentItem(rest, TRUE), sizeof name);
-    int red = ArgumentNumber(NextArgumentItem(rest, FALSE));
-    int green = ArgumentNumber(NextArgumentItem(rest, FALSE));
-    int blue = ArgumentNumber(NextArgumentItem(rest, FALSE));
-    MaskColour = KeyColour{static_cast<short>(red), static_cast<short>(green),
-                           static_cast<short>(blue), 0};
+    // The tolerance is a play list's to set; the colour is the script's.
+    MaskColour.red = static_cast<short>(ArgumentNumber(NextArgumentItem(rest, FALSE)));
+    MaskColour.green = static_cast<short>(ArgumentNumber(NextArgumentItem(rest, FALSE)));
+    MaskColour.blue = static_cast<short>(ArgumentNumber(NextArgumentItem(rest, FALSE)));
     int failed = LoadFile(main_window, CurrentDirectory, name);
     if (!failed) {
         RepaintView(ViewWindow);

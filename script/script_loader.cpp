@@ -1,3 +1,5 @@
+#include "animation/animation_engine.h"
+#include "animation/play_list.h"
 #include "app/application_state.h"
 #include "app/commands_menu.h"
 #include "script/display_commands.h"
@@ -7,11 +9,6 @@
 #include "support/memory_blocks.h"
 #include "support/program_windows.h"
 #include "view/view_window.h"
-#if __has_include("animation/animation_engine.h")
-#include "animation/animation_engine.h"
-#include "animation/play_list.h"
-#define MIREVO_HAS_ANIMATION 1
-#endif
 
 HGLOBAL ScriptTable = 0;
 short LastLine = -1;
@@ -65,13 +62,9 @@ void ResolveDirectories() {
 // The continuous display ends and starts again from nothing; a click no longer resumes
 // a script.
 void FreshStart(HWND owner) {
-#ifdef MIREVO_HAS_ANIMATION
     StopContinuousDisplay(owner, TRUE);
     LongestPause = 0;
     ShortestPause = 0;
-#else
-    (void)owner;
-#endif
     ClickWait = FALSE;
 }
 

@@ -114,6 +114,7 @@ BOOL BoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             // The box's caption reaches the observers with the box.
             if (Window* w = GetWindowObject(h)) w->quiet_caption = true;
             SetWindowText(h, box->caption.c_str());
+            SetDlgItemText(h, kTextId, box->text.c_str());
             std::size_t def = (box->style & MB_DEFMASK) >> 8;
             if (def >= box->buttons.size()) def = 0;
             HWND button = GetDlgItem(h, box->buttons[def]);
@@ -203,8 +204,10 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
                                      kIcon / 2, kIcon / 2, static_cast<WORD>(0xFFFE),
                                      WS_VISIBLE | SS_ICON, "static", "#" + std::to_string(icon)});
     }
+    // The text is set when the box opens: in a template, a text that begins with 0xFF
+    // would read as a resource number.
     t.items.push_back(DialogItem{text_x / 2, text_y / 2, (text_w + 1) / 2 + 1, text_h / 2, kTextId,
-                                 WS_VISIBLE | SS_LEFT | SS_NOPREFIX, "static", box.text});
+                                 WS_VISIBLE | SS_LEFT | SS_NOPREFIX, "static", ""});
     int bx = (width - buttons_w) / 2;
     for (int i = 0; i < count; ++i) {
         DWORD s = WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | BS_PUSHBUTTON;

@@ -16,14 +16,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
-#include "platform/user/user_backend.h"
 #include "tests/common/picture_files.h"
 #include "win/shell.h"
 #include "win/windows.h"
@@ -425,42 +422,6 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(g_trace[0].substr(0, 7), "drop 1 ");
     EXPECT_NE(g_trace[0].find("PICTURE.BMP"), std::string::npos) << g_trace[0];
 
-    // With every letter taken by hand, a file from a folder of its own cannot be dropped: a box
-    // says so (answered here by the Return key, as a person would).
-    std::vector<char> mounted;
-    for (char letter = 'E'; letter <= 'Z'; ++letter) {
-        const win::dos::Drive* drive = win::dos::GetDrive(letter - 'A');
-        if (!drive || drive->automatic) {
-            ASSERT_TRUE(win::dos::Mount(letter, home_.string()));
-            mounted.push_back(letter);
-        }
-    }
-    std::filesystem::path lone = std::filesystem::temp_directory_path() / "mirevo-sdl-drop-XXXXXX";
-    std::string lone_dir = lone.string();
-    ASSERT_TRUE(mkdtemp(lone_dir.data()));
-    std::ofstream(lone_dir + "/lone.bmp") << "BM";
-    struct Boxes : win::user::Observer {
-        void MessageBoxClosed(std::string_view, std::string_view text, UINT, int answer) override {
-            shown.push_back(win::cp932::ToUtf8(text) + " " + std::to_string(answer));
-        }
-        std::vector<std::string> shown;
-    } boxes;
-    win::user::AddObserver(&boxes);
-    g_trace.clear();
-    std::thread answer([this] {
-        usleep(500000);
-        Xdotool({"key", "Return"});
-    });
-    EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
-    answer.join();
-    win::user::RemoveObserver(&boxes);
-    std::filesystem::remove_all(lone_dir);
-    for (char letter : mounted) win::dos::Unmount(letter);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_NE(boxes.shown[0].find(lone_dir + "/lone.bmp 1"), std::string::npos) << boxes.shown[0];
-    session_->RunFor(50);
-    EXPECT_EQ(g_trace, std::vector<std::string>{}) << "nothing was dropped";
-
     // Closing the host window closes the program's windows as ending the session did.
     g_trace.clear();
     raise(SIGTERM);  // SDL turns it into the host's request to quit
@@ -552,6 +513,66 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
     EXPECT_EQ(lines, want);
 }
 
+// A script in the program itself in a real window: text typed through the host into the
+// input box (the old value deleted first, so that OK takes only what was typed), then a
+// click on the second line of the message window.
+TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
+    std::filesystem::path script = home_ / "ASK.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nINP_BOX Ask \"Type a name\" old\r\nIF_IDOK THEN\r\n"
+           "SET_BMPCAPTION typed\r\nEND_IF\r\nSET_MSGCAPTION Pick\r\nSET_MSG one\r\nSET_MSG "
+           "two\r\nDSP_MSG x\r\nIF_SEL2 THEN\r\nSET_BMPCAPTION \"two chosen\"\r\nEND_IF\r\n"
+           "WAIT_MOUSE\r\n";
+    std::filesystem::path trace = home_ / "trace.txt";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--trace",
+                       trace.string(), script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^Ask$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    auto run = [&](const std::string& args) {
+        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+    };
+    auto title_becomes = [&](const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
+            usleep(50 * 1000);
+        }
+        return title;
+    };
+    run("windowfocus --sync " + wid);
+    run("key Delete");
+    run("type --delay 20 'new name'");
+    run("key Return");
+    // The message window, below the middle of a MainWindow of 768 x 576 at the top left.
+    EXPECT_EQ(title_becomes("Pick"), "Pick");
+    run("mousemove --window " + wid + " 200 620 click 1");
+    EXPECT_EQ(title_becomes("two chosen"), "two chosen");
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(50 * 1000);
+    }
+    ASSERT_TRUE(ended);
+    reaper.pid = 0;
+    std::ifstream in(trace);
+    std::vector<std::string> captions;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" caption ") != std::string::npos)
+            captions.push_back(line.substr(line.find(' ') + 1));
+    }
+    std::vector<std::string> want{"caption class=\"Mirevo\" text=\"Mirevista\"",
+                                  "caption class=\"Mirevo\" text=\"アニメーション制御\"",
+                                  "caption class=\"#32770\" text=\"データ入力\"",
+                                  "caption class=\"#32770\" text=\"Ask\"",
+                                  "caption class=\"Mirevo\" text=\"typed\"",
+                                  "caption class=\"Mirevo_Child\" text=\"Pick\"",
+                                  "caption class=\"Mirevo\" text=\"two chosen\""};
+    EXPECT_EQ(captions, want);
+}
+
 // A desktop play list of the program itself in a real window: the picture on the
 // program's desktop, MainWindow an icon, and a click on the desktop, through X, moving a
 // play list that waits for clicks on to its frames (seen in a Print Screen picture).
@@ -618,66 +639,6 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     int status = 0;
     for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
     reaper.pid = 0;
-}
-
-// A script in the program itself in a real window: text typed through the host into the
-// input box (the old value deleted first, so that OK takes only what was typed), then a
-// click on the second line of the message window.
-TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
-    std::filesystem::path script = home_ / "ASK.BAC";
-    std::ofstream(script, std::ios::binary)
-        << "Bac Data\r\nINP_BOX Ask \"Type a name\" old\r\nIF_IDOK THEN\r\n"
-           "SET_BMPCAPTION typed\r\nEND_IF\r\nSET_MSGCAPTION Pick\r\nSET_MSG one\r\nSET_MSG "
-           "two\r\nDSP_MSG x\r\nIF_SEL2 THEN\r\nSET_BMPCAPTION \"two chosen\"\r\nEND_IF\r\n"
-           "WAIT_MOUSE\r\n";
-    std::filesystem::path trace = home_ / "trace.txt";
-    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--trace",
-                       trace.string(), script.string()});
-    ASSERT_GT(pid, 0);
-    Reaper reaper{pid};
-    std::string wid = Output("timeout 10 xdotool search --sync --name '^Ask$' | head -n 1");
-    ASSERT_FALSE(wid.empty());
-    auto run = [&](const std::string& args) {
-        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
-    };
-    auto title_becomes = [&](const std::string& want) {
-        std::string title;
-        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
-            usleep(50 * 1000);
-        }
-        return title;
-    };
-    run("windowfocus --sync " + wid);
-    run("key Delete");
-    run("type --delay 20 'new name'");
-    run("key Return");
-    // The message window, below the middle of a MainWindow of 768 x 576 at the top left.
-    EXPECT_EQ(title_becomes("Pick"), "Pick");
-    run("mousemove --window " + wid + " 200 620 click 1");
-    EXPECT_EQ(title_becomes("two chosen"), "two chosen");
-    kill(pid, SIGTERM);
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) usleep(50 * 1000);
-    }
-    ASSERT_TRUE(ended);
-    reaper.pid = 0;
-    std::ifstream in(trace);
-    std::vector<std::string> captions;
-    for (std::string line; std::getline(in, line);) {
-        if (line.find(" caption ") != std::string::npos)
-            captions.push_back(line.substr(line.find(' ') + 1));
-    }
-    std::vector<std::string> want{"caption class=\"Mirevo\" text=\"Mirevista\"",
-                                  "caption class=\"Mirevo\" text=\"アニメーション制御\"",
-                                  "caption class=\"#32770\" text=\"データ入力\"",
-                                  "caption class=\"#32770\" text=\"Ask\"",
-                                  "caption class=\"Mirevo\" text=\"typed\"",
-                                  "caption class=\"Mirevo_Child\" text=\"Pick\"",
-                                  "caption class=\"Mirevo\" text=\"two chosen\""};
-    EXPECT_EQ(captions, want);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // DSP_BMP, MAG_BMP and MSK_BMP over a stand-in MainWindow and ViewWindow: the flags each
-// sets for the loading, the mask colour after the name, the path taken from a subfolder
-// of CurrentDirectory, which is put back afterwards, and a picture that is not there.
+// sets for the loading, the mask colour after the name (the play list's tolerance kept), the path
+// taken from a subfolder of CurrentDirectory, which is put back afterwards, and a picture that is
+// not there.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,18 +59,19 @@ TEST_F(PictureCommandsTest, EachWordSetsItsFlagsAndTheMaskColour) {
         int compose;
         BOOL masked;
         BOOL keep;  // a successful load clears it again
-        COLORREF mask;
+        short red, green, blue;
     } cases[] = {
-        {kWordDspBmp, "pics\\A.BMP", kStepGoOn, 0, TRUE, FALSE, RGB(0, 0, 0)},
-        {kWordMagBmp, "pics\\A.BMP", kStepGoOn, 1, FALSE, FALSE, RGB(0, 0, 0)},
-        {kWordDspBmp, "pics\\MISSING.BMP 1 2 3", kStepError, 0, TRUE, FALSE, RGB(1, 2, 3)},
-        {kWordMagBmp, "pics\\MISSING.BMP", kStepError, 1, FALSE, TRUE, RGB(0, 0, 0)},
-        {kWordMskBmp, "pics\\MISSING.BMP 10,20 30", kStepError, 1, TRUE, TRUE, RGB(10, 20, 30)},
+        {kWordDspBmp, "pics\\A.BMP", kStepGoOn, 0, TRUE, FALSE, 0, 0, 0},
+        {kWordMagBmp, "pics\\A.BMP", kStepGoOn, 1, FALSE, FALSE, 0, 0, 0},
+        {kWordDspBmp, "pics\\MISSING.BMP 1 2 3", kStepError, 0, TRUE, FALSE, 1, 2, 3},
+        {kWordMagBmp, "pics\\MISSING.BMP", kStepError, 1, FALSE, TRUE, 0, 0, 0},
+        {kWordMskBmp, "pics\\MISSING.BMP 10,20 30", kStepError, 1, TRUE, TRUE, 10, 20, 30},
     };
     HCURSOR before = GetCursor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         KeepAnimation = FALSE;
+        MaskColour.tolerance = 7;
         boxes_.Clear();
         char argument[64];
         lstrcpy(argument, c.argument);
@@ -77,7 +79,10 @@ TEST_F(PictureCommandsTest, EachWordSetsItsFlagsAndTheMaskColour) {
         EXPECT_EQ(ComposeMode, c.compose);
         EXPECT_EQ(MaskedCompose, c.masked);
         EXPECT_EQ(KeepAnimation, c.keep);
-        EXPECT_EQ(RGB(MaskColour.red, MaskColour.green, MaskColour.blue), c.mask);
+        EXPECT_EQ(MaskColour.red, c.red);
+        EXPECT_EQ(MaskColour.green, c.green);
+        EXPECT_EQ(MaskColour.blue, c.blue);
+        EXPECT_EQ(MaskColour.tolerance, 7);
         EXPECT_STREQ(CurrentDirectory, "d:\\");
         EXPECT_EQ(GetCursor(), before);
         if (c.end == kStepGoOn) {

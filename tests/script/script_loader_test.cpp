@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "animation/animation_engine.h"
+#include "animation/play_list.h"
 #include "app/application_state.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/memory_faults.h"
@@ -18,6 +20,7 @@
 #include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
+#include "view/view_window.h"
 
 namespace {
 
@@ -87,6 +90,39 @@ TEST_F(ScriptLoad, TwoThousandLinesLoadAndOneMoreIsRefused) {
     Pump();
     EXPECT_TRUE(commands_.Take().empty());
     EXPECT_EQ(win::memory::LiveBlocks(), 0u);
+}
+
+TEST_F(ScriptLoad, AScriptStartsTheContinuousDisplayAfresh) {
+    ASSERT_NE(StartAnimationTimer(MainWindow, 1000), 0u);
+    MouseAdvance = TRUE;
+    ProtectMouseAdvance = TRUE;
+    LongestPause = 4;
+    ShortestPause = 2;
+    ClickWait = TRUE;
+    FrameTrack.last_slot = 3;
+    ASSERT_EQ(Load(Lines(1, "END")), 0);
+    EXPECT_EQ(Playing.timer, 0u);
+    EXPECT_FALSE(MouseAdvance);
+    EXPECT_FALSE(ProtectMouseAdvance);
+    EXPECT_EQ(LongestPause, 0);
+    EXPECT_EQ(ShortestPause, 0);
+    EXPECT_FALSE(ClickWait);
+    EXPECT_EQ(FrameTrack.last_slot, -1);
+}
+
+TEST_F(ScriptLoad, RewriteOnTheTablesLastLineWritesNothingPastIt) {
+    std::string text = "Bac Data\r\nREWRITE_CMD @LAST END now\r\n";
+    for (int i = 1; i < kScriptLines - 1; ++i) text += "END_IF\r\n";
+    ASSERT_EQ(Load(text + "@LAST\r\n"), 0);
+    // The load's step is taken off the queue and run here; the step posts the next.
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1001);
+    RunScriptStep(MainWindow);
+    EXPECT_TRUE(boxes_.Shown().empty());
+    EXPECT_STREQ(Line(kScriptLines - 1).command, "@LAST");
+    ASSERT_TRUE(PeekMessage(&msg, 0, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 1001);
 }
 
 TEST_F(ScriptLoad, WordsLongerThanTheirFieldsAreCutAtWholeCharacters) {
