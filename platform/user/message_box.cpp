@@ -7,6 +7,7 @@
 
 #include "platform/user/controls.h"
 #include "platform/user/dialog_template.h"
+#include "platform/user/layer_texts.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_state.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kMargin = 16;  // pixels
 constexpr int kIcon = 32;
-constexpr int kButtonWidth = 80;
+constexpr int kButtonWidth = 80;  // at least; wider where a label needs it
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 16;
 constexpr WORD kTextId = 0xFFFF;
@@ -69,17 +70,17 @@ const char* LabelOf(int id) {
         case IDOK:
             return "OK";
         case IDCANCEL:
-            return "Cancel";
+            return LayerText("キャンセル", "Cancel");
         case IDABORT:
-            return "&Abort";
+            return LayerText("中止(&A)", "&Abort");
         case IDRETRY:
-            return "&Retry";
+            return LayerText("再試行(&R)", "&Retry");
         case IDIGNORE:
-            return "&Ignore";
+            return LayerText("無視(&I)", "&Ignore");
         case IDYES:
-            return "&Yes";
+            return LayerText("はい(&Y)", "&Yes");
         default:
-            return "&No";
+            return LayerText("いいえ(&N)", "&No");
     }
 }
 
@@ -163,7 +164,7 @@ using namespace win::user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     Box box;
-    box.caption = caption ? caption : "Error";
+    box.caption = caption ? caption : LayerText("エラー", "Error");
     box.text = text ? text : "";
     box.style = style;
     box.buttons = ButtonsOf(style);
@@ -185,7 +186,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     int content_h = std::max(text_h, icon ? kIcon : 0);
     int text_y = kMargin + (content_h - text_h) / 2;
     int count = static_cast<int>(box.buttons.size());
-    int buttons_w = count * kButtonWidth + (count - 1) * kButtonGap;
+    // One width for all, room for the longest label and a margin (キャンセル fills 80).
+    int button_w = kButtonWidth;
+    for (int id : box.buttons) {
+        std::string label = LabelOf(id);
+        int chars = static_cast<int>(label.size() - std::count(label.begin(), label.end(), '&'));
+        button_w = std::max(button_w, chars * 8 + 16);
+    }
+    int buttons_w = count * button_w + (count - 1) * kButtonGap;
     int caption_w = static_cast<int>(box.caption.size()) * 8 + 48;
     int width = std::max({text_x + text_w + kMargin, buttons_w + 2 * kMargin, caption_w, 160});
     int buttons_y = kMargin + content_h + kMargin;
@@ -211,8 +219,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     int bx = (width - buttons_w) / 2;
     for (int i = 0; i < count; ++i) {
         DWORD s = WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | BS_PUSHBUTTON;
-        t.items.push_back(DialogItem{(bx + i * (kButtonWidth + kButtonGap)) / 2, buttons_y / 2,
-                                     kButtonWidth / 2, kButtonHeight / 2,
+        t.items.push_back(DialogItem{(bx + i * (button_w + kButtonGap)) / 2, buttons_y / 2,
+                                     button_w / 2, kButtonHeight / 2,
                                      static_cast<WORD>(box.buttons[static_cast<std::size_t>(i)]), s,
                                      "button", LabelOf(box.buttons[static_cast<std::size_t>(i)])});
     }

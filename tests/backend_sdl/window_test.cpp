@@ -105,6 +105,10 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                 Trace(lparam ? "keymenu " + std::to_string(lparam) : "keymenu");
                 return 0;
             }
+            if ((wparam & 0xFFF0) == SC_TASKLIST) {
+                Trace("tasklist");
+                return 0;
+            }
             return DefWindowProc(h, message, wparam, lparam);
         case WM_DESTROY:
             Trace("destroy");
@@ -370,6 +374,14 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(shot.width(), 640);
     EXPECT_EQ(shot.height(), 480);
     EXPECT_NE(session_->Title().find(shots[0].string()), std::string::npos) << session_->Title();
+
+    // Ctrl+Esc is the system's: the active window is asked for the task list, and the
+    // program hears no Esc.
+    g_trace.clear();
+    std::string before_ctrl_esc = g_typed;
+    Xdotool({"key", "ctrl+Escape"});
+    EXPECT_EQ(g_trace, std::vector<std::string>{"tasklist"});
+    EXPECT_EQ(g_typed, before_ctrl_esc);
 
     // Alt+Enter goes full screen and back; the program hears no Enter, and the Alt of
     // the chord does not open the menu as an Alt pressed alone does.
