@@ -411,6 +411,11 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
     std::string help = Start("mirevo", "--help").out;
     for (const win::command_line::Option& o : win::headless::ProgramOptions()) {
         SCOPED_TRACE(o.name);
+        // The options a restarted session is started with are not the user's to give.
+        if (!o.help) {
+            EXPECT_EQ(help.find(std::string("--") + o.name), std::string::npos) << help;
+            continue;
+        }
         std::size_t at = help.find(std::string("--") + o.name + (o.value ? " " : ""));
         ASSERT_NE(at, std::string::npos) << help;
         std::size_t end = help.find('\n', at);

@@ -107,8 +107,8 @@ constexpr command_line::Option kProgramOptions[] = {
      kWindowRun | kHeadlessRun},
     {"scale", 0, "N", "each pixel as N x N, 1 to 16 (the most that fits)", kWindowRun},
     {"fullscreen", 0, nullptr, "fill the display (Alt+Enter switches)", kWindowRun},
-    {"mount", 0, "X:=DIR[:ro]",
-     "the host folder DIR as drive X: (:ro read-only); DIR1,DIR2,... a set of disks",
+    {"mount", 0, "X:=DIR[,DIR...][:ro]",
+     "the folder DIR (a set of disks: DIR,DIR,...) as X: (:ro read-only)",
      kWindowRun | kHeadlessRun},
     {"disk", 0, "X:N", "start with disk N of the set on drive X:", kWindowRun | kHeadlessRun},
     {"trace", 0, "FILE", "write what the program shows and asks to FILE",
@@ -407,7 +407,7 @@ std::string ProgramUsage() {
            "\n"
            "In the window: F1 help, Alt opens the menus, Alt+Enter full screen,\n"
            "Ctrl+Alt+Plus and Ctrl+Alt+Minus the scale, Print Screen saves a screenshot\n"
-           "into the pictures folder.\n"
+           "into the pictures folder, Ctrl+F12 puts the next disk of a set in its drive.\n"
            "Exit status: the program's own; 2 for wrong options.\n";
 }
 
