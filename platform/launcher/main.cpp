@@ -19,25 +19,10 @@
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/tasks.h"
+#include "platform/launcher/program_folder.h"
 #include "win/entry.h"
 
-#ifndef MIREVO_DATA_RELATIVE
-#define MIREVO_DATA_RELATIVE "../share/mirevo"
-#endif
-
 namespace {
-
-// The program's folder, Z:, where the help file and the samples lie: the installed data
-// folder beside the program's bin folder, or else the folder of the program itself (a
-// build, or a copy kept together as on the old system).
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
-    if (error) return {};
-    std::filesystem::path data = self.parent_path() / MIREVO_DATA_RELATIVE;
-    if (std::filesystem::is_directory(data, error)) return data;
-    return self.parent_path();
-}
 
 // The user's own mappings of DOS program names to host programs (docs/programs.md).
 std::string UserMappingFile() {
@@ -80,7 +65,7 @@ int main(int argc, char** argv) {
     win::tasks::ReadUserMappings(UserMappingFile());
     win::help::InstallHelpStandIn();
     win::companion::InstallCompanionStandIn();
-    std::filesystem::path folder = ProgramFolder();
+    std::filesystem::path folder = win::launcher::ProgramFolder();
     if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     std::string error;
     std::optional<win::command_line::Parsed> parsed =
