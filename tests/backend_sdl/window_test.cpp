@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -440,16 +441,24 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     ASSERT_TRUE(mkdtemp(lone_dir.data()));
     std::ofstream(lone_dir + "/lone.bmp") << "BM";
     struct Boxes : win::user::Observer {
+        void CaptionChanged(HWND, std::string_view, std::string_view text) override {
+            if (text == win::cp932::FromUtf8("ファイルのドロップ")) up = true;
+        }
         void MessageBoxClosed(std::string_view, std::string_view text, UINT, int answer) override {
             shown.push_back(win::cp932::ToUtf8(text) + " " + std::to_string(answer));
+            closed = true;
         }
         std::vector<std::string> shown;
+        std::atomic<bool> up{false}, closed{false};
     } boxes;
     win::user::AddObserver(&boxes);
     g_trace.clear();
-    std::thread answer([this] {
-        usleep(500000);
-        Xdotool({"key", "Return"});
+    // Return once the box is up, again while it stays (a loaded machine is slow).
+    std::thread answer([this, &boxes] {
+        for (int i = 0; i < 600 && !boxes.closed; ++i) {
+            usleep(100000);
+            if ((boxes.up || i >= 30) && !boxes.closed && i % 5 == 0) Xdotool({"key", "Return"});
+        }
     });
     EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
     answer.join();
