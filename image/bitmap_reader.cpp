@@ -132,17 +132,15 @@ UINT CheckHeader(const BYTE* h, Layout* out) {
         width = static_cast<LONG>(Dword(h + 4));
         height = static_cast<LONG>(Dword(h + 8));
         bits = Word(h + 14);
-        DWORD used = Dword(h + 32);
+        // Only biClrUsed's low 16 bits count; above 8 bits the field is not used.
+        DWORD used = Dword(h + 32) & 0xFFFF;
         DWORD compression = Dword(h + 16);
-        // Only a colour table's size matters: above 8 bits the field is not used.
         if (!IsShownBitCount(bits) || (bits <= 8 && used > kMaxColours)) return kCannotShow;
         // Run-length codes are for 4 and 8 bits only; any other code has no decoder.
         bool run_length =
             (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4);
         if (compression != BI_RGB && !run_length) return kCannotShow;
-        out->colours = bits > 8               ? 0
-                       : (used & 0xFFFF) != 0 ? static_cast<int>(used & 0xFFFF)
-                                              : 1 << bits;
+        out->colours = bits > 8 ? 0 : used != 0 ? static_cast<int>(used) : 1 << bits;
     } else {
         out->core = true;
         width = Word(h + 4);
