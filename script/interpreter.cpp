@@ -113,53 +113,76 @@ StepEnd Call(LPCSTR label) {
     return kStepGoOn;
 }
 
-// From the current line on, to the end of the innermost loop.
-StepEnd ExitDo() {
+// The LOOP that ends the innermost loop, from line `from` on; -1 when none.
+int LoopEndFrom(int from) {
     int nesting = 0;
-    for (int i = ScriptCounter; i <= LastLine; ++i) {
+    for (int i = from; i <= LastLine; ++i) {
         LPCSTR command = Line(i)->command;
         if (Same(command, "DO")) {
             ++nesting;
         } else if (StartsWith(command, "LOOP")) {
             if (nesting-- > 0) continue;
-            if (ScriptStack.depth == 0) return kStepError;
-            ScriptCounter = static_cast<short>(i);
-            Pop();
-            return kStepGoOn;
+            return i;
         }
     }
-    return kStepError;
+    return -1;
 }
 
-// On to the END_IF of this IF ... THEN block, over the blocks nested in it.
-StepEnd SkipThenBlock() {
+// From the current line on, to the end of the innermost loop.
+StepEnd ExitDo() {
+    int end = LoopEndFrom(ScriptCounter);
+    if (end < 0 || ScriptStack.depth == 0) return kStepError;
+    ScriptCounter = static_cast<short>(end);
+    Pop();
+    return kStepGoOn;
+}
+
+bool OpensBlock(const ScriptLine& line) {
+    return StartsWith(line.command, "IF") && EndsWithThen(line.argument);
+}
+
+// The END_IF of the IF ... THEN block at line `from`, over the blocks nested in it.
+int EndIfOf(int from) {
     int nesting = 0;
-    for (int i = ScriptCounter + 1; i <= LastLine; ++i) {
+    for (int i = from + 1; i <= LastLine; ++i) {
         const ScriptLine* line = Line(i);
-        if (StartsWith(line->command, "IF") && EndsWithThen(line->argument)) {
+        if (OpensBlock(*line)) {
             ++nesting;
         } else if (Same(line->command, "END_IF")) {
             if (nesting-- > 0) continue;
-            ScriptCounter = static_cast<short>(i);
-            return kStepGoOn;
+            return i;
         }
     }
-    return kStepError;
+    return -1;
 }
 
-StepEnd Skip() {
+// On to the END_IF of this IF ... THEN block.
+StepEnd SkipThenBlock() {
+    int end = EndIfOf(ScriptCounter);
+    if (end < 0) return kStepError;
+    ScriptCounter = static_cast<short>(end);
+    return kStepGoOn;
+}
+
+int EndSkipOf(int from) {
     int nesting = 0;
-    for (int i = ScriptCounter + 1; i <= LastLine; ++i) {
+    for (int i = from + 1; i <= LastLine; ++i) {
         LPCSTR command = Line(i)->command;
         if (Same(command, "SKIP")) {
             ++nesting;
         } else if (Same(command, "END_SKIP")) {
             if (nesting-- > 0) continue;
-            ScriptCounter = static_cast<short>(i);
-            return kStepGoOn;
+            return i;
         }
     }
-    return kStepError;
+    return -1;
+}
+
+StepEnd Skip() {
+    int end = EndSkipOf(ScriptCounter);
+    if (end < 0) return kStepError;
+    ScriptCounter = static_cast<short>(end);
+    return kStepGoOn;
 }
 
 StepEnd LoopUntil(int condition) {
@@ -386,6 +409,32 @@ StepEnd CallWhen(BOOL holds, LPCSTR label) {
 int FindLabel(LPCSTR text) {
     if (!current.table) return -1;
     return FindCommand(AsCommandField(text));
+}
+
+int SearchScript(void* table, ScriptSearch what, int from, LPCSTR label) {
+    void* running = current.table;
+    current.table = table;
+    int found = -1;
+    switch (what) {
+        case ScriptSearch::kEndIf:
+            found = EndIfOf(from);
+            break;
+        case ScriptSearch::kEndSkip:
+            found = EndSkipOf(from);
+            break;
+        case ScriptSearch::kLoopEnd:
+            found = LoopEndFrom(from);
+            break;
+        case ScriptSearch::kLabel:
+            found = FindLabel(label);
+            break;
+    }
+    current.table = running;
+    return found;
+}
+
+bool OpensThenBlock(const ScriptLine& line) {
+    return OpensBlock(line);
 }
 
 LPSTR NextArgumentItem(LPCSTR argument, BOOL first) {

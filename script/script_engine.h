@@ -138,6 +138,33 @@ char ScriptWordShape(int word);
 // (labels included).
 int FindScriptWord(LPCSTR text);
 
+// What mirevo-tool check hears while the loader reads a script. While a watch is set,
+// the loader stops once the body is read: the table stays, unlocked, and nothing runs.
+enum class ScriptNote {
+    kNoHeader,         // no "Bac Data" line
+    kLine,             // a line stored at index LastLine + 1 (word: its command field)
+    kSkipped,          // a word that is neither a command nor a label
+    kEndsEarly,        // the file ends where the command's argument should be
+    kCommandTooLong,   // a word longer than a command field
+    kArgumentTooLong,  // an argument longer than its field
+    kTooManyLines,     // a line beyond the table
+};
+class ScriptLoadWatch {
+  public:
+    virtual ~ScriptLoadWatch() = default;
+    // end is the file offset just after the word (or argument) noted.
+    virtual void Note(ScriptNote note, LPCSTR word, LONG end) = 0;
+};
+extern ScriptLoadWatch* ScriptLoadWatcher;
+
+// The searches of the interpreter over the table, for mirevo-tool check: from line
+// `from`, the END_IF of an IF ... THEN, the END_SKIP of a SKIP, the LOOP that ends the
+// innermost DO, or the label's line; -1 when the interpreter would find none.
+enum class ScriptSearch { kEndIf, kEndSkip, kLoopEnd, kLabel };
+int SearchScript(void* table, ScriptSearch what, int from, LPCSTR label = nullptr);
+// The line opens an IF ... THEN block.
+bool OpensThenBlock(const ScriptLine& line);
+
 // Reads directory + name into the ScriptTable, restores its saved state and starts it.
 // 0 loaded and started, 1 not.
 int LoadScript(HWND owner, LPCSTR directory, LPCSTR name);

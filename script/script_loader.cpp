@@ -21,6 +21,7 @@ BOOL ScriptMode = FALSE;
 char ScriptSaveFile[kPathBufferSize] = "";
 ScriptDirectoryTexts ScriptDirectories{};
 unsigned ScriptGeneration = 0;
+ScriptLoadWatch* ScriptLoadWatcher = nullptr;
 
 namespace {
 
@@ -68,6 +69,10 @@ void FreshStart(HWND owner) {
     ClickWait = FALSE;
 }
 
+void Note(ScriptNote note, LPCSTR word, int slot) {
+    if (ScriptLoadWatcher) ScriptLoadWatcher->Note(note, word, FileTable[slot].position);
+}
+
 // The argument of a shape T or R command; FALSE when it cannot be read.
 bool ReadArgument(HWND owner, int slot, char shape, LPSTR argument) {
     char text[kTextLineSize];
@@ -75,10 +80,11 @@ bool ReadArgument(HWND owner, int slot, char shape, LPSTR argument) {
         if (ReadWord(owner, slot, text) <= 0) return false;
         LPCSTR trimmed = TrimText(text);
         CopyText(argument, trimmed[0] == 0 ? "" : text, kArgumentChars + 1);
-        return true;
+    } else {
+        if (ReadLine(owner, slot, text) <= 0) return false;
+        CopyText(argument, TrimText(text), kArgumentChars + 1);
     }
-    if (ReadLine(owner, slot, text) <= 0) return false;
-    CopyText(argument, TrimText(text), kArgumentChars + 1);
+    if (lstrlen(text) >= kTextLineSize - 1) Note(ScriptNote::kArgumentTooLong, text, slot);
     return true;
 }
 
@@ -92,15 +98,27 @@ bool ReadBody(HWND owner, int slot, void* table) {
         char shape = 'N';
         if (word[0] != '@') {
             int found = FindScriptWord(word);
-            if (found == kWordNone) continue;
+            if (found == kWordNone) {
+                Note(ScriptNote::kSkipped, word, slot);
+                continue;
+            }
             shape = ScriptWordShape(found);
         }
         // A script cut short at the table's end would do half its work: refuse it.
-        if (LastLine >= kScriptLines - 1) return false;
+        if (LastLine >= kScriptLines - 1) {
+            Note(ScriptNote::kTooManyLines, word, slot);
+            return ScriptLoadWatcher != nullptr;
+        }
+        if (lstrlen(word) > kCommandChars) Note(ScriptNote::kCommandTooLong, word, slot);
+        Note(ScriptNote::kLine, word, slot);
         ScriptLine* line = LineAt(table, LastLine + 1);
         CopyText(line->command, word, kCommandChars + 1);
         line->argument[0] = 0;
-        if (shape != 'N' && !ReadArgument(owner, slot, shape, line->argument)) return false;
+        if (shape != 'N' && !ReadArgument(owner, slot, shape, line->argument)) {
+            Note(ScriptNote::kEndsEarly, word, slot);
+            // The check goes on to the lines read so far; the program refuses the script.
+            return ScriptLoadWatcher && LastLine >= 0;
+        }
         ++LastLine;
     }
     return LastLine >= 0;
@@ -138,7 +156,10 @@ int LoadScript(HWND owner, LPCSTR directory, LPCSTR name) {
     if (slot < 0 || OpenSlot(owner, path, OF_READ, slot, 1, kTextBufferBytes) != 0) return 1;
     char line[kTextLineSize];
     for (;;) {
-        if (ReadLine(owner, slot, line) <= 0) return Refuse(slot);
+        if (ReadLine(owner, slot, line) <= 0) {
+            Note(ScriptNote::kNoHeader, "", slot);
+            return Refuse(slot);
+        }
         if (IsHeader(line)) break;
     }
     FreeScriptTable();
@@ -154,6 +175,11 @@ int LoadScript(HWND owner, LPCSTR directory, LPCSTR name) {
     ReadSavedState(label);
     ResolveDirectories();
     if (!ReadBody(owner, slot, table)) return RefuseAndFree(slot);
+    if (ScriptLoadWatcher) {
+        UnlockBlock(ScriptTable);
+        CloseSlot(slot);
+        return 0;
+    }
     if (label[0] != 0) {
         char wanted[kCommandChars + 1];
         CopyText(wanted, label, sizeof wanted);
