@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -433,6 +434,50 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     ASSERT_EQ(g_trace.size(), 1u);
     EXPECT_EQ(g_trace[0].substr(0, 7), "drop 1 ");
     EXPECT_NE(g_trace[0].find("PICTURE.BMP"), std::string::npos) << g_trace[0];
+
+    // With every letter taken by hand, a file from a folder of its own cannot be dropped: a box
+    // says so (answered here by the Return key, as a person would).
+    std::vector<char> mounted;
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        const win::dos::Drive* drive = win::dos::GetDrive(letter - 'A');
+        if (!drive || drive->automatic) {
+            ASSERT_TRUE(win::dos::Mount(letter, home_.string()));
+            mounted.push_back(letter);
+        }
+    }
+    std::filesystem::path lone = std::filesystem::temp_directory_path() / "mirevo-sdl-drop-XXXXXX";
+    std::string lone_dir = lone.string();
+    ASSERT_TRUE(mkdtemp(lone_dir.data()));
+    std::ofstream(lone_dir + "/lone.bmp") << "BM";
+    struct Boxes : win::user::Observer {
+        void CaptionChanged(HWND, std::string_view, std::string_view text) override {
+            if (text == win::cp932::FromUtf8("ファイルのドロップ")) up = true;
+        }
+        void MessageBoxClosed(std::string_view, std::string_view text, UINT, int answer) override {
+            shown.push_back(win::cp932::ToUtf8(text) + " " + std::to_string(answer));
+            closed = true;
+        }
+        std::vector<std::string> shown;
+        std::atomic<bool> up{false}, closed{false};
+    } boxes;
+    win::user::AddObserver(&boxes);
+    g_trace.clear();
+    // Return once the box is up, again while it stays (a loaded machine is slow).
+    std::thread answer([this, &boxes] {
+        for (int i = 0; i < 600 && !boxes.closed; ++i) {
+            usleep(100000);
+            if ((boxes.up || i >= 30) && !boxes.closed && i % 5 == 0) Xdotool({"key", "Return"});
+        }
+    });
+    EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
+    answer.join();
+    win::user::RemoveObserver(&boxes);
+    std::filesystem::remove_all(lone_dir);
+    for (char letter : mounted) win::dos::Unmount(letter);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(lone_dir + "/lone.bmp 1"), std::string::npos) << boxes.shown[0];
+    session_->RunFor(50);
+    EXPECT_EQ(g_trace, std::vector<std::string>{}) << "nothing was dropped";
 
     // Closing the host window closes the program's windows as ending the session did.
     g_trace.clear();
