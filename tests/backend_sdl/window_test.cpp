@@ -735,3 +735,27 @@ TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
 }
 
 }  // namespace
+
+namespace {
+
+// RST_WIN in a real window: the session ends and the program starts again, in a new
+// window, with what WIN.INI's run= line names, the script going on after its label.
+TEST_F(SdlWindowTest, ARestartOpensTheProgramAgainOnWhatWinIniNames) {
+    std::filesystem::path script = home_ / "AGAIN.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nREWRITE_INI WIN.INI windows run \"MIREVO.EXE D:\\AGAIN.BAC\"\r\n"
+           "SAVE_LABEL @AFTER\r\nRST_WIN\r\n@AFTER\r\nREWRITE_INI WIN.INI windows run \"\"\r\n"
+           "SET_BMPCAPTION \"after the restart\"\r\nWAIT_MOUSE\r\n";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--mount",
+                       "D:=" + home_.string(), script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid =
+        Output("timeout 15 xdotool search --sync --name '^after the restart$' | head -n 1");
+    EXPECT_FALSE(wid.empty());
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    reaper.pid = 0;
+}
+
+}  // namespace
