@@ -1,6 +1,6 @@
 // RunAndWait, WIN_CALL's wait: the window disabled while the started program runs, its
 // timers and painting going on, and at once 0 for a program that cannot start or whose
-// task has already ended when it is looked for.
+// task has already ended when it is looked for; WIN_CALL's hourglass and answer.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -18,6 +18,7 @@ struct Watch {
     int ticks = 0;
     int paints = 0;
     bool enabled_while_waiting = true;
+    bool hourglass_while_waiting = false;
 };
 Watch* watch = nullptr;
 
@@ -28,6 +29,7 @@ LRESULT WaiterProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         InvalidateRect(window, nullptr, TRUE);
         if (watch->ticks == 5) {
             watch->enabled_while_waiting = IsWindowEnabled(window) != FALSE;
+            watch->hourglass_while_waiting = GetCursor() == LoadCursor(0, IDC_WAIT);
             win::tasks::EndTask(watch->started);
         }
         return 0;
@@ -73,7 +75,14 @@ TEST(RunAndWait, WaitsWithTheWindowDisabledWhileTimersAndPaintingGoOn) {
     w.paints = 0;
     SetTimer(window, 1, 100, nullptr);
 
-    EXPECT_EQ(RunAndWait(window, "C:\\ANY\\ENDS.EXE arguments", SW_SHOWNORMAL), 1);
+    // WIN_CALL: the wait under the hourglass, the cursor back afterwards, IDOK.
+    HCURSOR before = GetCursor();
+    char line[] = "C:\\ANY\\ENDS.EXE arguments";
+    AnswerRegister = IDCANCEL;
+    EXPECT_EQ(RunFileCommand(window, kWordWinCall, line), kStepGoOn);
+    EXPECT_EQ(AnswerRegister, IDOK);
+    EXPECT_TRUE(w.hourglass_while_waiting);
+    EXPECT_EQ(GetCursor(), before);
     EXPECT_EQ(w.ticks, 5);
     EXPECT_GE(w.paints, 4);
     EXPECT_FALSE(w.enabled_while_waiting);
@@ -84,6 +93,9 @@ TEST(RunAndWait, WaitsWithTheWindowDisabledWhileTimersAndPaintingGoOn) {
     int ticks = w.ticks;
     EXPECT_EQ(RunAndWait(window, "GONE.EXE", SW_SHOWNORMAL), 0);
     EXPECT_EQ(RunAndWait(window, "NOWHERE.EXE", SW_SHOWNORMAL), 0);
+    char nowhere[] = "NOWHERE.EXE";
+    EXPECT_EQ(RunFileCommand(window, kWordWinCall, nowhere), kStepGoOn);
+    EXPECT_EQ(AnswerRegister, IDCANCEL);
     EXPECT_EQ(w.ticks, ticks);
     EXPECT_TRUE(IsWindowEnabled(window));
 
