@@ -11,6 +11,7 @@
 #include "view/view_window.h"
 
 PlayingState Playing;
+FARPROC TimerProcInstance = nullptr;
 
 namespace {
 
@@ -37,9 +38,43 @@ bool SizeOf(HBITMAP bitmap, int* width, int* height) {
     return true;
 }
 
+// Holds an area to CurrentPicture: only what lies inside it is copied, so no blit reads
+// outside a bitmap. False when nothing is left.
+bool ClipToPicture(int* x, int* y, int* w, int* h) {
+    int right = *x + *w, bottom = *y + *h;
+    int width = CurrentPicture.width_less_one + 1, height = CurrentPicture.height_less_one + 1;
+    if (*x < 0) *x = 0;
+    if (*y < 0) *y = 0;
+    if (right > width) right = width;
+    if (bottom > height) bottom = height;
+    *w = right - *x;
+    *h = bottom - *y;
+    return *w > 0 && *h > 0;
+}
+
 void DeleteBackground() {
     if (Playing.background) DeleteObject(Playing.background);
     Playing.background = 0;
+}
+
+// The background copy taken anew: a copy of the same size is written over, so that a
+// busy play list does not make and delete a whole picture at every moving sequence.
+void TakeBackgroundCopy() {
+    int w = 0, h = 0, picture_w = 0, picture_h = 0;
+    if (Playing.background && SizeOf(Playing.background, &w, &h) &&
+        SizeOf(CurrentPicture.bitmap, &picture_w, &picture_h) && w == picture_w && h == picture_h) {
+        HDC to = CreateCompatibleDC(0), from = CreateCompatibleDC(0);
+        HGDIOBJ old_to = SelectObject(to, Playing.background);
+        HGDIOBJ old_from = SelectObject(from, CurrentPicture.bitmap);
+        BitBlt(to, 0, 0, w, h, from, 0, 0, SRCCOPY);
+        SelectObject(to, old_to);
+        SelectObject(from, old_from);
+        DeleteDC(to);
+        DeleteDC(from);
+        return;
+    }
+    DeleteBackground();
+    Playing.background = DuplicateBitmap(MainWindow, CurrentPicture.bitmap, CurrentPicture.palette);
 }
 
 // The target's device context with CurrentPicture's palette realised, and a memory
@@ -82,6 +117,7 @@ class Canvas {
     // Copies an area of CurrentPicture to the screen where the view (or the desktop)
     // shows it.
     void Show(int column, int row, int w, int h) {
+        if (!ClipToPicture(&column, &row, &w, &h)) return;
         int x = View.x_position, y = View.y_position;
         if (DisplayMode == 2) {
             StretchBlt(target_, 2 * column - x, 2 * row - y, 2 * w, 2 * h, picture_, column, row, w,
@@ -108,8 +144,10 @@ void DrawFrame(const FrameSlot& s, int c) {
     Canvas canvas;
     bool wipes = s.motion == 2 || s.motion == 4;
     int old_x = s.x - s.step_x, old_y = s.y - s.step_y;
-    if (wipes && Playing.background) {
-        canvas.Paste(Playing.background, CurrentPicture.palette, old_x, old_y, old_x, old_y, w, h);
+    int wipe_x = old_x, wipe_y = old_y, wipe_w = w, wipe_h = h;
+    if (wipes && Playing.background && ClipToPicture(&wipe_x, &wipe_y, &wipe_w, &wipe_h)) {
+        canvas.Paste(Playing.background, CurrentPicture.palette, wipe_x, wipe_y, wipe_x, wipe_y,
+                     wipe_w, wipe_h);
     }
     canvas.Paste(frame.bitmap, frame.palette, s.x, s.y);
     // The pair's second frame only when the sequence has one: an odd count leaves the
@@ -186,7 +224,8 @@ short RandomBelow(LONG n) {
 UINT StartAnimationTimer(HWND window, UINT interval) {
     StopAnimationTimer(window);
     for (;;) {
-        Playing.timer = SetTimer(window, kAnimationTimer, interval, ToFarProc(TIMERPROC));
+        FARPROC callback = TimerProcInstance ? TimerProcInstance : ToFarProc(TIMERPROC);
+        Playing.timer = SetTimer(window, kAnimationTimer, interval, callback);
         if (Playing.timer) return Playing.timer;
         if (ShowMessage(window, 5, 1, MB_RETRYCANCEL | MB_ICONQUESTION) == IDCANCEL) return 0;
     }
@@ -255,10 +294,11 @@ void StartSequence() {
         s->x = s->min_or_start_x;
         s->y = s->double_or_start_y;
         Playing.passes_left = s->repeats;
-        DeleteBackground();
-        if (s->motion > 1)
-            Playing.background =
-                DuplicateBitmap(MainWindow, CurrentPicture.bitmap, CurrentPicture.palette);
+        if (s->motion > 1) {
+            TakeBackgroundCopy();
+        } else {
+            DeleteBackground();
+        }
     } else {
         Playing.passes_left =
             static_cast<short>(RandomBelow(s->repeats - s->min_or_start_x + 1) + s->min_or_start_x);
@@ -290,7 +330,12 @@ void TIMERPROC(HWND window, UINT message, UINT id, DWORD time) {
         c -= Playing.step;
         Playing.step = 0;
     }
-    if (Playing.step == 0) StartTimerOrSayStopped(static_cast<UINT>(s.interval));
+    if (Playing.step == 0) {
+        StartTimerOrSayStopped(static_cast<UINT>(s.interval));
+        // Its message boxes let other messages run: a file opened meanwhile has ended
+        // this play list.
+        if (CurrentFirstSlot() != first) return;
+    }
     if (NextFileDeadline != -1 && GetCurrentTime() > static_cast<DWORD>(NextFileDeadline)) {
         OpenNextFile();
         return;

@@ -43,5 +43,8 @@ void StartSequence();
 // A click while sequences advance by clicks: the current sequence from its first frame.
 void RestartSequenceOnClick();
 void TIMERPROC(HWND window, UINT message, UINT id, DWORD time);
+// TIMERPROC's procedure instance, made at start-up and freed at the end; timer 1 is set
+// with TIMERPROC itself while there is none (tests, tools).
+extern FARPROC TimerProcInstance;
 // One tick of timer 3.
 void AdvanceCel(HWND main_window);

@@ -28,11 +28,6 @@ namespace {
 
 constexpr char kLoadingCaption[] = "Bca loading...";
 
-// MSK_MAG's key colour and tolerance for the masked compose of LoadFile.
-void SetMaskColour(short red, short green, short blue, short tolerance) {
-    MaskColour = KeyColour{red, green, blue, tolerance};
-}
-
 // One play list being read: its file, the caption kept to put back, the dots so far.
 class PlayListReader {
   public:
@@ -190,7 +185,7 @@ bool PlayListReader::MaskedPicture() {
     }
     red = Number();
     if (!NextNumber(&green) || !NextNumber(&blue)) return false;
-    SetMaskColour(red, green, blue, tolerance);
+    MaskColour = KeyColour{red, green, blue, tolerance};
     AddDot();
     lstrcpy(word_, file);
     return Compose(1, TRUE);
@@ -369,8 +364,11 @@ int PlayListReader::Read() {
     GetWindowText(owner_, saved_caption_, sizeof saved_caption_);
     lstrcpy(caption_, kLoadingCaption);
     ShowCaption();
+    // The protect flag lives only while the play list loads, so that a failed load
+    // does not keep MouseAdvance alive through the picture loads that follow.
     auto give_up = [this] {
         SetWindowText(owner_, saved_caption_);
+        ProtectMouseAdvance = FALSE;
         return 1;
     };
     for (;;) {

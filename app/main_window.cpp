@@ -490,6 +490,8 @@ int ShutDown(HWND main_window, int code) {
     RestoreDesktop();
     // Timers 1 and 3, the input hook, and every frame and cel bitmap the play list owns.
     StopContinuousDisplay(main_window, TRUE);
+    if (TimerProcInstance) FreeProcInstance(TimerProcInstance);
+    TimerProcInstance = nullptr;
     if (SlideShowTimer) {
         KillTimer(main_window, kSlideShowTimer);
         SlideShowTimer = 0;

@@ -1,4 +1,5 @@
 // The program's entry: the start-up checks, the classes, MainWindow and the message loop.
+#include "animation/animation_engine.h"
 #include "animation/message_window.h"
 #include "app/application_state.h"
 #include "app/class_registration.h"
@@ -63,6 +64,11 @@ int MirevoMain(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int 
     lstrcpy(HelpFile, OpenFile(help, &of, OF_EXIST) != HFILE_ERROR ? help : "Mirevo.hlp");
     ReadViewSettings(ProgramIni);
     DisplayMode = 1;
+    TimerProcInstance = MakeProcInstance(ToFarProc(TIMERPROC), instance);
+    if (!TimerProcInstance) {
+        ShowMessageArg(0, 14, "TimerProc", 1, MB_ICONHAND);
+        return 255;
+    }
     if (RegisterLookClasses(instance, previous) != 0) return 255;
     if (!previous && !RegisterClasses(instance)) {
         DeleteLookObjects();

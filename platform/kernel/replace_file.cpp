@@ -98,46 +98,12 @@ bool IsReplaceTemporary(std::string_view name) {
     return true;
 }
 
-bool ReplaceFileAt(int dir_fd, const std::string& name, const std::function<bool(int fd)>& write,
-                   Replace mode) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
-        return false;
-    }
-    struct stat old;
-    bool exists = fstatat(dir_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-    if (exists && (mode == Replace::kOnlyNew || !(S_ISREG(old.st_mode) || S_ISLNK(old.st_mode)) ||
-                   (S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0))) {
-        return false;
-    }
-    mode_t keep = exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0666 & ~[] {
-        mode_t mask = umask(0);
-        umask(mask);
-        return mask;
-    }();
-    RemoveStale(dir_fd, name);
-    std::string temp;
-    Fd fd(MakeTemporary(dir_fd, name, &temp));
-    if (fd.get() < 0) return false;
-    bool ok = write(fd.get()) && fchmod(fd.get(), keep) == 0 && fsync(fd.get()) == 0;
-    if (ok) {
-        if (mode == Replace::kOnlyNew) {
-            ok = renameat2(dir_fd, temp.c_str(), dir_fd, name.c_str(), RENAME_NOREPLACE) == 0;
-        } else {
-            ok = renameat(dir_fd, temp.c_str(), dir_fd, name.c_str()) == 0;
-        }
-    }
-    if (!ok) {
-        unlinkat(dir_fd, temp.c_str(), 0);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    Fd sync(openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (sync.get() >= 0) fsync(sync.get());
-    return true;
+ReplacingFile::~ReplacingFile() {
+    Abandon();
 }
 
-bool ReplaceHostFile(const std::string& host_path, const std::function<bool(int fd)>& write,
-                     Replace mode) {
+bool ReplacingFile::Open(const std::string& host_path, Replace mode) {
+    Abandon();
     std::string path = host_path;
     char real[PATH_MAX];
     struct stat st;
@@ -147,9 +113,79 @@ bool ReplaceHostFile(const std::string& host_path, const std::function<bool(int 
     std::size_t slash = path.rfind('/');
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    Fd dir_fd(open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (dir_fd.get() < 0) return false;
-    return ReplaceFileAt(dir_fd.get(), name, write, mode);
+    int dir_fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return false;
+    bool ok = OpenAt(dir_fd, name, mode);
+    close(dir_fd);
+    return ok;
+}
+
+bool ReplacingFile::OpenAt(int dir_fd, const std::string& name, Replace mode) {
+    Abandon();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return false;
+    }
+    struct stat old;
+    bool exists = fstatat(dir_fd, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (exists && (mode == Replace::kOnlyNew || !(S_ISREG(old.st_mode) || S_ISLNK(old.st_mode)) ||
+                   (S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0))) {
+        return false;
+    }
+    keep_ = exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0666 & ~[] {
+        mode_t mask = umask(0);
+        umask(mask);
+        return mask;
+    }();
+    dir_fd_ = fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+    if (dir_fd_ < 0) return false;
+    RemoveStale(dir_fd_, name);
+    fd_ = MakeTemporary(dir_fd_, name, &temporary_);
+    if (fd_ < 0) {
+        Abandon();
+        return false;
+    }
+    name_ = name;
+    mode_ = mode;
+    return true;
+}
+
+bool ReplacingFile::Commit() {
+    if (fd_ < 0) return false;
+    bool ok = fchmod(fd_, keep_) == 0 && fsync(fd_) == 0;
+    if (ok && mode_ == Replace::kOnlyNew) {
+        ok = renameat2(dir_fd_, temporary_.c_str(), dir_fd_, name_.c_str(), RENAME_NOREPLACE) == 0;
+    } else if (ok) {
+        ok = renameat(dir_fd_, temporary_.c_str(), dir_fd_, name_.c_str()) == 0;
+    }
+    if (ok) {
+        temporary_.clear();
+        // The rename itself reaches the disk with the folder.
+        Fd sync(openat(dir_fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (sync.get() >= 0) fsync(sync.get());
+    }
+    Abandon();
+    return ok;
+}
+
+void ReplacingFile::Abandon() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty() && dir_fd_ >= 0) unlinkat(dir_fd_, temporary_.c_str(), 0);
+    temporary_.clear();
+    if (dir_fd_ >= 0) close(dir_fd_);
+    dir_fd_ = -1;
+}
+
+bool ReplaceFileAt(int dir_fd, const std::string& name, const std::function<bool(int fd)>& write,
+                   Replace mode) {
+    ReplacingFile file;
+    return file.OpenAt(dir_fd, name, mode) && write(file.fd()) && file.Commit();
+}
+
+bool ReplaceHostFile(const std::string& host_path, const std::function<bool(int fd)>& write,
+                     Replace mode) {
+    ReplacingFile file;
+    return file.Open(host_path, mode) && write(file.fd()) && file.Commit();
 }
 
 namespace {

@@ -31,6 +31,31 @@ bool ReplaceFileAt(int dir_fd, const std::string& name, const std::function<bool
                    Replace mode = Replace::kAny);
 bool ReplaceFileAt(int dir_fd, const std::string& name, std::string_view bytes);
 
+// The same for a file written a piece at a time (a long render): Open makes the new file
+// (refusing as ReplaceHostFile does), Commit puts it in place, and Abandon or destruction
+// without Commit removes it.
+class ReplacingFile {
+  public:
+    ReplacingFile() = default;
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    bool Open(const std::string& host_path, Replace mode = Replace::kAny);
+    bool OpenAt(int dir_fd, const std::string& name, Replace mode = Replace::kAny);
+    int fd() const { return fd_; }
+    // False, leaving what was there as it was, when the file cannot be put in place.
+    bool Commit();
+    void Abandon();
+
+  private:
+    int dir_fd_ = -1;
+    int fd_ = -1;
+    std::string name_, temporary_;
+    unsigned keep_ = 0;  // the permission bits the file gets
+    Replace mode_ = Replace::kAny;
+};
+
 // True for the name of such a temporary file; no listing shows them.
 bool IsReplaceTemporary(std::string_view name);
 

@@ -22,14 +22,19 @@
 namespace test::world {
 
 // A headless desktop whose message boxes are answered at once: OK, or Cancel for the
-// memory question.
-inline void StartDesktop() {
-    static auto* session = new win::headless::Session();
-    session->SetDriver([] {
-        auto box = win::user::CurrentMessageBox();
-        if (!box) return false;
-        return win::user::AnswerMessageBox((box->style & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL);
-    });
+// memory question; the session, for targets that let virtual time run.
+inline win::headless::Session& StartDesktop() {
+    static auto* session = [] {
+        auto* made = new win::headless::Session();
+        made->SetDriver([] {
+            auto box = win::user::CurrentMessageBox();
+            if (!box) return false;
+            return win::user::AnswerMessageBox((box->style & MB_TYPEMASK) == MB_OK ? IDOK
+                                                                                   : IDCANCEL);
+        });
+        return made;
+    }();
+    return *session;
 }
 
 // Sets up the world on the first call; returns the host path of the working folder.

@@ -31,6 +31,8 @@ class MessageBoxes : public win::user::Observer {
     void Answer(std::vector<int> answers) { answers_.assign(answers.begin(), answers.end()); }
     const std::vector<ShownBox>& Shown() const { return shown_; }
     int Beeps() const { return beeps_; }
+    // The headless session the boxes are answered in, for tests that let time run.
+    win::headless::Session& Desktop() { return session_; }
     void Clear();
 
     // The text of string id of the program, formatted with a text argument.

@@ -137,6 +137,25 @@ inline Bytes CsFile(const Picture& p, const CsLayout& cs) {
     return b;
 }
 
+// A 24-bit picture of one colour.
+inline Picture SolidPicture(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Picture p;
+    p.bits = 24;
+    p.width = width;
+    p.height = height;
+    p.pixels.assign(p.PixelSize(), 0);
+    std::size_t stride = Stride(24, width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* px = &p.pixels[y * stride + x * 3];
+            px[0] = b;
+            px[1] = g;
+            px[2] = r;
+        }
+    }
+    return p;
+}
+
 // A picture of random colours and pixels that repeat in runs (so both packing methods
 // have something to find), with some indices beyond a short table.
 inline Picture MakePicture(int bits, int width, int height, bool core, int colour_count,

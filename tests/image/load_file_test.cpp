@@ -30,25 +30,6 @@ using test::pictures::Bytes;
 using test::pictures::CsLayout;
 using test::pictures::Picture;
 
-// A 24-bit picture of one colour.
-Picture Solid(int w, int h, BYTE r, BYTE g, BYTE b) {
-    Picture p;
-    p.bits = 24;
-    p.width = w;
-    p.height = h;
-    p.pixels.assign(p.PixelSize(), 0);
-    std::size_t stride = test::pictures::Stride(24, w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = &p.pixels[y * stride + x * 3];
-            px[0] = b;
-            px[1] = g;
-            px[2] = r;
-        }
-    }
-    return p;
-}
-
 COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, bitmap);
@@ -131,12 +112,12 @@ TEST(KindOfFile, TheLastDotsThreeCharactersChoose) {
 }
 
 TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
-    Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     HBITMAP shown = CurrentPicture.bitmap;
     commands_.Take();
     for (const char* name : {"x.bca", "x.pca", "x.bac"}) {
-        Write(name, test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+        Write(name, test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
         EXPECT_EQ(LoadFile(MainWindow, "d:\\", name), 1) << name;
     }
     EXPECT_EQ(CurrentPicture.bitmap, shown);
@@ -160,7 +141,7 @@ TEST_F(LoadFileTest, ADesktopPlayListTurnsToTheDesktop) {
         {1, SW_HIDE, {}, false},  // started hidden: not made an icon
     };
     // What the file holds is the play list's business: the desktop branch succeeds.
-    Write("x.bwa", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("x.bwa", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.display_mode << " " << c.show_mode);
         ShowWindow(MainWindow, SW_SHOWNORMAL);
@@ -182,7 +163,7 @@ TEST_F(LoadFileTest, ADesktopPlayListTurnsToTheDesktop) {
 TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
     Picture eight = test::pictures::MakePicture(8, 40, 30, false, 256, 7);
     Write("A.BMP", test::pictures::BmpFile(eight));
-    Write("b.bmp", test::pictures::BmpFile(Solid(64, 48, 9, 9, 9)));
+    Write("b.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(64, 48, 9, 9, 9)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     EXPECT_EQ(CurrentPicture.width_less_one, 39);
     EXPECT_EQ(CurrentPicture.height_less_one, 29);
@@ -214,7 +195,7 @@ TEST_F(LoadFileTest, APictureReplacesTheCurrentOneAndFitsMainWindow) {
 }
 
 TEST_F(LoadFileTest, AFileThatCannotBeReadChangesNothing) {
-    Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     Write("bad.bmp", Bytes{'B', 'M', 1, 2, 3});
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     ::Picture before = CurrentPicture;
@@ -230,11 +211,11 @@ TEST_F(LoadFileTest, AFileThatCannotBeReadChangesNothing) {
 }
 
 TEST_F(LoadFileTest, APlainComposeDrawsOntoTheCurrentPictureAtThePlacementPoint) {
-    Write("base.bmp", test::pictures::BmpFile(Solid(20, 10, 255, 0, 0)));
+    Write("base.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(20, 10, 255, 0, 0)));
     CsLayout at;
     at.x = 15;
     at.y = 6;
-    Write("cel.cs", test::pictures::CsFile(Solid(8, 8, 0, 0, 255), at));
+    Write("cel.cs", test::pictures::CsFile(test::pictures::SolidPicture(8, 8, 0, 0, 255), at));
     // With no CurrentPicture a compose replaces.
     ComposeMode = 1;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "base.bmp"), 0);
@@ -282,7 +263,7 @@ TEST_F(LoadFileTest, AMaskedComposeLeavesTheKeyColourOutIn8And24Bits) {
                                                          return x % 2 == 0 ? 0 : x == 3 ? 3 : 1;
                                                      }))},
         {"cel24.bmp", test::pictures::BmpFile([&] {
-             Picture p = Solid(6, 2, 0, 0, 255);
+             Picture p = test::pictures::SolidPicture(6, 2, 0, 0, 255);
              std::size_t stride = test::pictures::Stride(24, 6);
              for (int y = 0; y < 2; ++y)
                  for (int x = 1; x < 6; x += 2)
@@ -324,8 +305,8 @@ TEST_F(LoadFileTest, AMaskedComposeLeavesTheKeyColourOutIn8And24Bits) {
 }
 
 TEST_F(LoadFileTest, AFailedMaskedComposeLeavesTheCurrentPictureAndSucceeds) {
-    Write("base.bmp", test::pictures::BmpFile(Solid(10, 4, 255, 0, 0)));
-    Write("cel.bmp", test::pictures::BmpFile(Solid(4, 4, 0, 0, 255)));
+    Write("base.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(10, 4, 255, 0, 0)));
+    Write("cel.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(4, 4, 0, 0, 255)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "base.bmp"), 0);
     HBITMAP before = CurrentPicture.bitmap;
     ComposeMode = 1;
@@ -341,11 +322,11 @@ TEST_F(LoadFileTest, AFailedMaskedComposeLeavesTheCurrentPictureAndSucceeds) {
 }
 
 TEST_F(LoadFileTest, AMergeLoadMakesTheOverlayAtTheFilesPoint) {
-    Write("base.bmp", test::pictures::BmpFile(Solid(20, 10, 255, 0, 0)));
+    Write("base.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(20, 10, 255, 0, 0)));
     CsLayout at;
     at.x = 7;
     at.y = 3;
-    Write("cel.cs", test::pictures::CsFile(Solid(8, 8, 0, 0, 255), at));
+    Write("cel.cs", test::pictures::CsFile(test::pictures::SolidPicture(8, 8, 0, 0, 255), at));
     Write("cel.bmp",
           test::pictures::BmpFile(Indexed(4, 4, {{0, 255, 0}}, [](int, int) { return 0; })));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "base.bmp"), 0);
@@ -376,7 +357,7 @@ TEST_F(LoadFileTest, AMergeLoadMakesTheOverlayAtTheFilesPoint) {
 }
 
 TEST_F(LoadFileTest, ARunningSlideShowStartsTimerTwo) {
-    Write("a.bmp", test::pictures::BmpFile(Solid(8, 8, 1, 2, 3)));
+    Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     SlideShowState = 1;
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     EXPECT_EQ(SlideShowTimer, 0u);

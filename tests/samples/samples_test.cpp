@@ -20,7 +20,7 @@ namespace {
 
 struct Sample {
     const char* name;
-    const char* info;  // mirevo-tool info's line after the file name
+    const char* info;  // mirevo-tool info's line after the file name; null: not a picture
 };
 
 const Sample kSamples[] = {
@@ -31,6 +31,18 @@ const Sample kSamples[] = {
     {"MOUNTAIN.CS", "format=CS method=1 width=320 height=240 bits=8 colours=17 x=0 y=0"},
     {"QUILT.CS", "format=CS method=0 width=256 height=192 bits=4 colours=11 x=0 y=0"},
     {"STILLIFE.BMP", "format=BMP method=- width=320 height=240 bits=4 colours=16 x=0 y=0"},
+    // The play list AQUARIUM.BCA and its pictures.
+    {"AQUARIUM.BCA", nullptr},
+    {"TANK.BMP", "format=BMP method=- width=256 height=160 bits=24 colours=0 x=0 y=0"},
+    {"FISH1.BMP", "format=BMP method=- width=32 height=16 bits=24 colours=0 x=0 y=0"},
+    {"FISH2.BMP", "format=BMP method=- width=32 height=16 bits=24 colours=0 x=0 y=0"},
+    {"FISH3.BMP", "format=BMP method=- width=32 height=16 bits=24 colours=0 x=0 y=0"},
+    {"BUBBLE1.CS", "format=CS method=0 width=16 height=56 bits=8 colours=68 x=196 y=70"},
+    {"BUBBLE2.CS", "format=CS method=0 width=16 height=56 bits=8 colours=68 x=196 y=70"},
+    {"BUBBLE3.CS", "format=CS method=0 width=16 height=56 bits=8 colours=65 x=196 y=70"},
+    {"WEED1.CS", "format=CS method=0 width=24 height=48 bits=8 colours=96 x=36 y=96"},
+    {"WEED2.CS", "format=CS method=0 width=24 height=48 bits=8 colours=95 x=36 y=96"},
+    {"WEED3.CS", "format=CS method=0 width=24 height=48 bits=8 colours=94 x=36 y=96"},
 };
 
 // Scripts of the samples, beside the pictures they show.
@@ -54,10 +66,13 @@ TEST(Samples, EachOpensWithTheViewersReaderAsWhatItShows) {
     test::KernelSandbox sandbox;
     std::string out = sandbox.HostPath("info.txt");
     std::string command = "cd '" + sandbox.Work() + "' && '" MIREVO_BINARY_DIR "/mirevo-tool' info";
-    for (const Sample& s : kSamples) command += " '" + kSamplesDir + "/" + s.name + "'";
+    for (const Sample& s : kSamples) {
+        if (s.info) command += " '" + kSamplesDir + "/" + s.name + "'";
+    }
     ASSERT_EQ(Shell(command + " >'" + out + "' 2>&1"), 0) << Slurp(out);
     std::istringstream lines(Slurp(out));
     for (const Sample& s : kSamples) {
+        if (!s.info) continue;
         std::string line;
         ASSERT_TRUE(std::getline(lines, line)) << s.name;
         std::string prefix = kSamplesDir + "/" + s.name + ": " + s.info + " packed=";

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -527,6 +529,135 @@ Bytes Mountain() {
     return test::pictures::CsFile(p, cs);
 }
 
+// ---- AQUARIUM.BCA: a play list over a fish tank ----
+// The frames are pasted as rectangles, so each is drawn over the very pixels of the tank
+// behind it: the fish swims along rows where the water changes only from top to bottom,
+// the bubbles and the weed stay in one place.
+
+constexpr int kTankW = 256, kTankH = 160, kSandTop = 132, kRaysEnd = 56;
+
+Rgb TankPixel(int x, int y) {
+    if (y >= kSandTop) {
+        // Sand in flat bands with a ripple, a few colours only.
+        double ripple = std::sin(x / 9.0 + (y - kSandTop) * 0.8);
+        int band = (y - kSandTop) / 8 + (ripple > 0.55 ? 1 : 0);
+        const Rgb sand[] = {{214, 190, 130}, {200, 174, 116}, {186, 160, 104}, {172, 146, 94}};
+        return sand[std::min(band, 3)];
+    }
+    // Water: lighter at the top, one colour per row.
+    return Mix({70, 170, 210}, {14, 56, 110}, static_cast<double>(y) / kSandTop);
+}
+
+Picture TankPicture() {
+    return TrueColour(kTankW, kTankH, [](int x, int y) {
+        Rgb c = TankPixel(x, y);
+        // Light rays from the surface, fading out above the rows the frames are drawn in.
+        if (y < kRaysEnd) {
+            double ray = std::sin((x + y * 0.35) / 11.0);
+            if (ray > 0.93) c = Mix(c, {150, 210, 230}, 0.3 * (kRaysEnd - y) / kRaysEnd);
+        }
+        return c;
+    });
+}
+
+// A picture whose colours, however many distinct there are up to 256, become its table.
+Picture Paletted(int width, int height, const std::function<Rgb(int, int)>& colour) {
+    Palette colours;
+    std::vector<int> indexes(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Rgb c = colour(x, y);
+            std::array<std::uint8_t, 3> bgr{Byte(c.b), Byte(c.g), Byte(c.r)};
+            auto at = std::find(colours.begin(), colours.end(), bgr);
+            if (at == colours.end()) {
+                colours.push_back(bgr);
+                at = colours.end() - 1;
+            }
+            indexes[static_cast<std::size_t>(y) * width + x] =
+                static_cast<int>(at - colours.begin());
+        }
+    }
+    if (colours.size() > 256) std::abort();
+    Picture p = Indexed(8, width, height, colours, [&](int x, int y) {
+        return indexes[static_cast<std::size_t>(y) * width + x];
+    });
+    p.clr_used = static_cast<std::uint32_t>(p.colours.size());
+    return p;
+}
+
+Bytes PlacedCs(const Picture& p, int x, int y) {
+    test::pictures::CsLayout cs;
+    cs.x = x;
+    cs.y = y;
+    return test::pictures::CsFile(p, cs);
+}
+
+constexpr int kFishW = 32, kFishH = 16, kFishRow = 60;
+
+// The fish with its tail up (0), level (1) or down (2), over the water of its rows.
+Picture Fish(int tail) {
+    return TrueColour(kFishW, kFishH, [tail](int x, int y) {
+        double fx = x + 0.5, fy = y + 0.5;
+        double body = std::hypot((fx - 20) / 11.0, (fy - 8) / 5.5);
+        double tail_y = 8 + (tail - 1) * 2.5;
+        bool in_tail = fx < 10 && std::fabs(fy - tail_y) < (10 - fx) * 0.6 + 0.5 && fx > 1;
+        if (std::hypot(fx - 26, fy - 6.5) < 1.4) return Rgb{20, 20, 30};  // eye
+        if (body < 1) {
+            double stripe = std::fabs(fx - 17) < 1.5 ? 0.6 : 1.0;
+            return Scale(Mix({255, 170, 40}, {230, 90, 20}, (fy - 2) / 12),
+                         stripe + 0.2 * (1 - body));
+        }
+        if (in_tail) return Rgb{240, 120, 30};
+        return TankPixel(0, kFishRow + y);
+    });
+}
+
+constexpr int kBubblesX = 196, kBubblesY = 70, kBubblesW = 16, kBubblesH = 56;
+
+// Three bubbles rising; phase moves them up a third of their spacing.
+Picture Bubbles(int phase) {
+    return Paletted(kBubblesW, kBubblesH, [phase](int x, int y) {
+        Rgb water = TankPixel(kBubblesX + x, kBubblesY + y);
+        for (int i = 0; i < 3; ++i) {
+            double cy = 48 - i * 18 - phase * 6, cx = 8 + 3 * std::sin(i * 2.1 + phase);
+            double r = 2.5 + i * 0.8;
+            double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            if (d < r && d > r - 1.2) return Mix(water, {235, 245, 255}, 0.75);
+            if (std::hypot(x + 0.5 - cx + r * 0.4, y + 0.5 - cy + r * 0.4) < 0.9)
+                return Rgb{255, 255, 255};
+        }
+        return water;
+    });
+}
+
+constexpr int kWeedX = 36, kWeedY = 96, kWeedW = 24, kWeedH = 48;
+
+// A strand of weed leaning left (0), upright (1) or right (2).
+Picture Weed(int lean) {
+    return Paletted(kWeedW, kWeedH, [lean](int x, int y) {
+        double fy = y + 0.5, up = (kWeedH - fy) / kWeedH;  // 0 at the root, 1 at the tip
+        double centre = 12 + (lean - 1) * 6 * up * up + 2 * std::sin(up * 5);
+        double half = 2.6 * (1 - up * 0.6);
+        if (std::fabs(x + 0.5 - centre) < half && fy < kWeedH - 2)
+            return Mix({40, 150, 60}, {20, 90, 40}, std::fabs(x + 0.5 - centre) / half);
+        return TankPixel(kWeedX + x, kWeedY + y);
+    });
+}
+
+const char kAquariumList[] =
+    "Aquarium: a play list of the Mirevista samples.\r\n"
+    "The tank, the weed swaying on its own timer, a fish crossing and bubbles rising.\r\n"
+    "Bca Data\r\n"
+    "NOL_SET TANK.BMP\r\n"
+    "TIM_SET no_auto min 1 max 3\r\n"
+    "NOL_OF2 WEED1.CS WEED2.CS WEED3.CS LP_LOOP 400\r\n"
+    "NOL_MOV FISH1.BMP FISH2.BMP FISH3.BMP LP_LOOP 18 80 mov -32 60 4 0\r\n"
+    "NOL_OFF BUBBLE1.CS BUBBLE2.CS BUBBLE3.CS NO_LOOP min 3 max 5 160\r\n";
+
+Bytes Text(const char* text) {
+    return Bytes(text, text + std::strlen(text));
+}
+
 bool Write(const std::string& dir, const char* name, const Bytes& file) {
     std::string path = dir + "/" + name;
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -551,5 +682,15 @@ int main(int argc, char** argv) {
     ok = Write(dir, "QUILT.CS", Quilt()) && ok;
     ok = Write(dir, "MOUNTAIN.CS", Mountain()) && ok;
     ok = Write(dir, "BALLOON.CS", Balloon()) && ok;
+    ok = Write(dir, "AQUARIUM.BCA", Text(kAquariumList)) && ok;
+    ok = Write(dir, "TANK.BMP", test::pictures::BmpFile(TankPicture())) && ok;
+    const char* fish[] = {"FISH1.BMP", "FISH2.BMP", "FISH3.BMP"};
+    const char* bubbles[] = {"BUBBLE1.CS", "BUBBLE2.CS", "BUBBLE3.CS"};
+    const char* weed[] = {"WEED1.CS", "WEED2.CS", "WEED3.CS"};
+    for (int i = 0; i < 3; ++i) {
+        ok = Write(dir, fish[i], test::pictures::BmpFile(Fish(i))) && ok;
+        ok = Write(dir, bubbles[i], PlacedCs(Bubbles(i), kBubblesX, kBubblesY)) && ok;
+        ok = Write(dir, weed[i], PlacedCs(Weed(i == 2 ? 1 : i == 1 ? 2 : 0), kWeedX, kWeedY)) && ok;
+    }
     return ok ? 0 : 1;
 }
