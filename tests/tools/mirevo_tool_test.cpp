@@ -407,6 +407,25 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
         EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
     }
+    // A command's own page: its usage and options, none of the other commands'.
+    struct Page {
+        const char* args;
+        const char* has;
+        const char* lacks;
+    } pages[] = {
+        {"render --help", "--on-change", "--format"},
+        {"help render", "--window", "--comments"},
+        {"check -h", "--comments", "--seconds"},
+        {"convert --help", "--format", "--fps"},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.args);
+        Outcome r = Start("mirevo-tool", p.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(p.has), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(p.lacks), std::string::npos) << r.out;
+        EXPECT_LT(r.out.size(), Start("mirevo-tool", "--help").out.size());
+    }
     // mirevo --help explains every option on its line, as mirevo-tool's does.
     std::string help = Start("mirevo", "--help").out;
     for (const win::command_line::Option& o : win::headless::ProgramOptions()) {
