@@ -21,6 +21,7 @@
 #include "image/merge_point.h"
 #include "look/look.h"
 #include "script/display_commands.h"
+#include "script/file_commands.h"
 #include "script/message_board.h"
 #include "script/script_engine.h"
 #include "support/file_table.h"
@@ -500,6 +501,7 @@ int ShutDown(HWND main_window, int code) {
     DeleteCurrentPicture();
     EndMergePoint();
     FreeScriptTable();
+    CloseCompanion();
     DeleteInstallerFiles(ChosenName);
     CloseHelp(main_window);
     if (code != 0) FatalError(main_window, code);

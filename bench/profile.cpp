@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/dos_paths.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
+#include "platform/kernel/profile_text.h"
 #include "win/profile.h"
 
 namespace {
@@ -112,5 +114,46 @@ void BM_ProfileWrite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ProfileWrite);
+
+// A file of 300,000 empty sections (3.3 MB), the shape that cost most per byte: parsed
+// and edited as one save does (parse, copy, edit, parse again).
+std::string ManySections() {
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += "[s" + std::to_string(i) + "]\r\n";
+    return text;
+}
+
+void BM_IniSaveManySections(benchmark::State& state) {
+    const std::string text = ManySections();
+    for (auto _ : state) {
+        win::profile::IniText parsed(text);
+        win::profile::IniText edited = parsed;
+        edited.Set("s150000", "k", "v");
+        benchmark::DoNotOptimize(edited.Bytes().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_IniSaveManySections)->Unit(benchmark::kMillisecond);
+
+// The baseline: the plain way to split the same bytes into lines, a loop writing each
+// line's start into a preallocated array, done three times as a save parses twice and
+// copies once.
+void BM_IniBaselineSplitLines(benchmark::State& state) {
+    const std::string text = ManySections();
+    std::vector<std::uint32_t> starts(text.size());
+    for (auto _ : state) {
+        for (int pass = 0; pass < 3; ++pass) {
+            std::size_t n = 0;
+            starts[n++] = 0;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                if (text[i] == '\n') starts[n++] = static_cast<std::uint32_t>(i + 1);
+            }
+            benchmark::DoNotOptimize(starts.data());
+            benchmark::DoNotOptimize(n);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_IniBaselineSplitLines)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -82,12 +82,6 @@ void SizeChosen(HWND dialog) {
     TakeSelection(dialog, kSizeList, kSizeEdit, size);
 }
 
-void Write(HWND dialog, LPCSTR key, LPCSTR value) {
-    if (!WritePrivateProfileString(kSection, key, value, OwnIni)) {
-        ShowMessageArg(dialog, 12, OwnIni, 1, MB_ICONEXCLAMATION);
-    }
-}
-
 void Confirm(HWND dialog) {
     char face[LF_FACESIZE];
     LONG size;
@@ -107,8 +101,14 @@ void Confirm(HWND dialog) {
     }
     if (IsDlgButtonChecked(dialog, kSaveBox) && IniWriteCheck(dialog, ProgramIni)) {
         WaitCursor(1);
-        Write(dialog, face_key, face);
-        Write(dialog, size_key, NumberText(size, 0));
+        // The face and the size are saved together or not at all.
+        char height[16];
+        lstrcpy(height, NumberText(size, 0));
+        LPCSTR keys[] = {face_key, size_key};
+        LPCSTR values[] = {face, height};
+        if (!WritePrivateProfileKeys(kSection, keys, values, 2, OwnIni)) {
+            ShowMessageArg(dialog, 12, OwnIni, 1, MB_ICONEXCLAMATION);
+        }
         WaitCursor(0);
     }
     lstrcpy(edited_font->lfFaceName, face);

@@ -191,10 +191,10 @@ void ChooseFile(HWND dialog) {
 
 void SaveDefaults(HWND dialog, BOOL default_pattern) {
     WaitCursor(1);
-    if (!WritePrivateProfileString(kSection, kDirectoryKey, default_pattern ? "" : work.directory,
-                                   OwnIni))
-        ShowMessageArg(dialog, 12, OwnIni, 1, MB_ICONEXCLAMATION);
-    if (!WritePrivateProfileString(kSection, kPatternKey, work.pattern, OwnIni))
+    // The folder and the pattern are saved together or not at all.
+    LPCSTR keys[] = {kDirectoryKey, kPatternKey};
+    LPCSTR values[] = {default_pattern ? "" : work.directory, work.pattern};
+    if (!WritePrivateProfileKeys(kSection, keys, values, 2, OwnIni))
         ShowMessageArg(dialog, 12, OwnIni, 1, MB_ICONEXCLAMATION);
     WaitCursor(0);
 }

@@ -71,23 +71,25 @@ void KeepConsistent(HWND dialog, int id) {
     }
 }
 
-// Writes one key of the section into OwnIni; message 12 when it cannot.
-void WriteKey(HWND dialog, LPCSTR key, LPCSTR value) {
-    if (!WritePrivateProfileString(kSection, key, value, OwnIni))
-        ShowMessageArg(dialog, 12, OwnIni, 1, MB_ICONEXCLAMATION);
+// The geometry value as it is saved: decimal, or the empty text when not set.
+void GeometryText(short value, LPSTR out) {
+    lstrcpy(out, value == kGeometryNotSet ? "" : NumberText(value, 0));
 }
 
-void WriteGeometryKey(HWND dialog, LPCSTR key, short value) {
-    WriteKey(dialog, key, value == kGeometryNotSet ? "" : NumberText(value, 0));
-}
-
+// The five keys in one write, so that they are saved together or not at all; message 12
+// when they cannot be.
 void Save(HWND dialog) {
     WaitCursor(1);
-    WriteKey(dialog, "SMART", Checked(dialog, kShowToolBar) ? "YES" : "NO");
-    WriteGeometryKey(dialog, "XS", RequestedGeometry.x);
-    WriteGeometryKey(dialog, "YS", RequestedGeometry.y);
-    WriteGeometryKey(dialog, "XP", RequestedGeometry.width);
-    WriteGeometryKey(dialog, "YP", RequestedGeometry.height);
+    char geometry[4][16];
+    GeometryText(RequestedGeometry.x, geometry[0]);
+    GeometryText(RequestedGeometry.y, geometry[1]);
+    GeometryText(RequestedGeometry.width, geometry[2]);
+    GeometryText(RequestedGeometry.height, geometry[3]);
+    LPCSTR keys[] = {"SMART", "XS", "YS", "XP", "YP"};
+    LPCSTR values[] = {Checked(dialog, kShowToolBar) ? "YES" : "NO", geometry[0], geometry[1],
+                       geometry[2], geometry[3]};
+    if (!WritePrivateProfileKeys(kSection, keys, values, 5, OwnIni))
+        ShowMessageArg(dialog, 12, OwnIni, 1, MB_ICONEXCLAMATION);
     WaitCursor(0);
 }
 

@@ -1,19 +1,35 @@
 // ReadBitmapFile over any file: no crash, no read or write outside its blocks, nothing
-// left open or locked.
+// left open or locked, and no refusal without a word to the user.
 #include <cstdint>
 
 #include "image/bitmap_reader.h"
 #include "platform/kernel/memory_faults.h"
+#include "platform/user/user_backend.h"
 #include "support/file_table.h"
 #include "support/memory_blocks.h"
 #include "tests/common/headless_world.h"
 
+namespace {
+
+// Every message box shown, the reader's messages and the memory question alike.
+class Boxes : public win::user::Observer {
+  public:
+    void MessageBoxClosed(std::string_view, std::string_view, UINT, int) override { ++shown; }
+    int shown = 0;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     test::world::WriteInput("pic.bmp", data, size);
-    // Pictures past 256 KB get the memory question (answered Cancel) instead of real
-    // blocks, which keeps each run short: the device bitmap of a large 1-bit picture
-    // takes 24 times its pixel block.
-    win::memory::SetByteLimit(256u << 10);
+    // Packed pictures may be far larger than their files: up to 32 MB they are made, so
+    // that large device bitmaps are reached; past it they get the memory question.
+    win::memory::SetByteLimit(32u << 20);
+    static Boxes boxes;
+    static bool observing = false;
+    if (!observing) win::user::AddObserver(&boxes);
+    observing = true;
+    boxes.shown = 0;
     HPALETTE palette = 0;
     int x, y;
     HGLOBAL header = 0, pixels = 0;
@@ -22,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     HBITMAP bitmap = ReadBitmapFile(0, "", "pic.bmp", &palette, &x, &y, &header, &header_bytes,
                                     &pixels, &pixel_bytes);
     if (FindFreeSlot() != 0) __builtin_trap();
+    if (!bitmap && boxes.shown == 0) __builtin_trap();
     if (header && win::memory::LockCount(header) != 0) __builtin_trap();
     if (pixels && win::memory::LockCount(pixels) != 0) __builtin_trap();
     if (pixels && GlobalSize(pixels) != pixel_bytes) __builtin_trap();

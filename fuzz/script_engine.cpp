@@ -19,12 +19,14 @@
 #include "image/load_file.h"
 #include "look/look.h"
 #include "platform/backends/headless/headless.h"
+#include "platform/companion/companion.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/memory_faults.h"
 #include "platform/kernel/session_settings.h"
 #include "platform/kernel/tasks.h"
 #include "platform/user/user_backend.h"
+#include "script/file_commands.h"
 #include "script/script_engine.h"
 #include "support/program_windows.h"
 #include "view/view_window.h"
@@ -70,6 +72,8 @@ void FreshState() {
     win::dos::ResetDosState();
     win::memory::ResetGlobalMemory();
     win::tasks::ResetTasks();
+    // The companion tool, so that CND_FILE and RST_FILE hand their pairs on.
+    win::companion::InstallCompanionStandIn();
     win::session::ResetSession();
     win::session::FixRandomSeed(1);
     win::help::ResetViewer();
@@ -79,6 +83,7 @@ void FreshState() {
     ResetFonts();
     ResetOpenDialog();
     ResetScriptEngine();
+    ResetFileCommands();
     CommandLine[0] = 0;
     CurrentDirectory[0] = 0;
     lstrcpy(HelpFile, "Mirevo.hlp");
@@ -147,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         win::user::SetAbandonHandler([] { __builtin_trap(); });
         MirevoMain(win::tasks::ProgramInstance(), 0, "fuzz.bac", SW_SHOWNORMAL);
+        win::companion::FinishCompanions();
         win::user::SetAbandonHandler(nullptr);
         win::session::SetDebugOutput({});
         win::help::ResetViewer();

@@ -26,6 +26,9 @@ constexpr LONG kCsHeaderBytes = 48;
 constexpr UINT kLargestRead = 0xFFFE;
 constexpr int kMaxColours = 256;
 constexpr int kMaxValueTableBytes = 4 * kMaxColours;
+// The largest device bitmap the display makes.
+constexpr LONG kMaxSide = 32767;
+constexpr long long kMaxPixels = 64ll << 20;
 
 WORD Word(const BYTE* p) {
     return static_cast<WORD>(p[0] | (p[1] << 8));
@@ -117,6 +120,10 @@ struct Layout {
     DWORD pixel_size = 0;  // stride x height
 };
 
+bool IsShownBitCount(int bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
 // 0 when the header (40 bytes, or 12 of a core header) can be shown, else message 82.
 UINT CheckHeader(const BYTE* h, Layout* out) {
     LONG width, height;
@@ -127,19 +134,30 @@ UINT CheckHeader(const BYTE* h, Layout* out) {
         bits = Word(h + 14);
         // Only biClrUsed's low 16 bits count; above 8 bits the field is not used.
         DWORD used = Dword(h + 32) & 0xFFFF;
-        if (bits == 0 || (bits <= 8 && used > kMaxColours)) return kCannotShow;
+        DWORD compression = Dword(h + 16);
+        if (!IsShownBitCount(bits) || (bits <= 8 && used > kMaxColours)) return kCannotShow;
+        // Run-length codes are for 4 and 8 bits only; any other code has no decoder.
+        bool run_length =
+            (compression == BI_RLE8 && bits == 8) || (compression == BI_RLE4 && bits == 4);
+        if (compression != BI_RGB && !run_length) return kCannotShow;
         out->colours = bits > 8 ? 0 : used != 0 ? static_cast<int>(used) : 1 << bits;
     } else {
         out->core = true;
         width = Word(h + 4);
         height = Word(h + 6);
         bits = Word(h + 10);
-        if (bits < 1 || bits > 24) return kCannotShow;
+        if (!IsShownBitCount(bits) || bits == 32) return kCannotShow;
         out->colours = bits > 8 ? 0 : 1 << bits;
     }
     out->bits = bits;
     // Pictures without pixels, and sizes past 32 bits, are refused: neither has a block.
     if (width <= 0 || height <= 0) return kCannotShow;
+    // Nor pictures larger than a device bitmap may be: they are refused before their
+    // pixels are read, not after.
+    if (width > kMaxSide || height > kMaxSide ||
+        static_cast<long long>(width) * height > kMaxPixels) {
+        return kCannotShow;
+    }
     unsigned long long row_bits = static_cast<unsigned long long>(bits > 8 ? 24 : bits) * width;
     unsigned long long size = (row_bits + 31) / 32 * 4 * static_cast<unsigned long long>(height);
     if (size > 0xFFFFFFFFull) return kCannotShow;

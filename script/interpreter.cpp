@@ -1,4 +1,5 @@
 #include "script/display_commands.h"
+#include "script/file_commands.h"
 #include "script/script_engine.h"
 #include "script/script_state.h"
 #include "support/memory_blocks.h"
@@ -318,6 +319,7 @@ StepEnd Execute(int word, ScriptLine& line) {
     if (word >= kWordIf && word < kWordIf + kConditionCount)
         return ActOnTarget(Holds(word - kWordIf), argument);
     if (IsDisplayCommand(word)) return RunDisplayCommand(current.main, word, line.argument);
+    if (IsFileCommand(word)) return RunFileCommand(current.main, word, line.argument);
     switch (word) {
         case kWordDo:
             return Push(ScriptCounter - 1) ? kStepGoOn : kStepError;
@@ -353,8 +355,7 @@ StepEnd Execute(int word, ScriptLine& line) {
         case kWordRewriteCmd:
             return RewriteCommand(argument);
         default:
-            // END_IF and END_SKIP do nothing; the file, INI and program commands are
-            // read and kept, and do nothing yet.
+            // END_IF and END_SKIP do nothing.
             return kStepGoOn;
     }
 }

@@ -1,10 +1,13 @@
 #include "tools/picture_output.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/replace_file.h"
 
 namespace tool {
 
@@ -20,17 +23,23 @@ void PutDword(std::vector<unsigned char>* out, unsigned long value) {
     PutWord(out, static_cast<unsigned>(value >> 16));
 }
 
-// Writes the header and then each row that row() gives; no file is left on failure.
+// Writes the header and then each row that row() gives, whole or not at all.
 template <typename Row>
 bool WriteFile(const std::string& host_path, const std::vector<unsigned char>& header, int rows,
                std::size_t row_bytes, Row row) {
-    std::FILE* file = std::fopen(host_path.c_str(), "wb");
-    if (!file) return false;
-    bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
-    for (int y = 0; ok && y < rows; ++y) ok = std::fwrite(row(y), 1, row_bytes, file) == row_bytes;
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::remove(host_path.c_str());
-    return ok;
+    return win::ReplaceHostFile(host_path, [&](int fd) {
+        int own = dup(fd);
+        std::FILE* file = own >= 0 ? fdopen(own, "wb") : nullptr;
+        if (!file) {
+            if (own >= 0) close(own);
+            return false;
+        }
+        bool ok = std::fwrite(header.data(), 1, header.size(), file) == header.size();
+        for (int y = 0; ok && y < rows; ++y) {
+            ok = std::fwrite(row(y), 1, row_bytes, file) == row_bytes;
+        }
+        return std::fclose(file) == 0 && ok;
+    });
 }
 
 bool WriteBmp(const std::string& host_path, const win::gdi::Surface& pixels) {

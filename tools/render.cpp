@@ -16,6 +16,7 @@
 #include "animation/message_window.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/backends/headless/runner.h"
+#include "platform/companion/companion.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/codepage.h"
@@ -441,6 +442,7 @@ int RunRender(const win::command_line::Parsed& args) {
 
     // The program's folder and help, as mirevo sets them up before its run.
     win::help::InstallHelpStandIn();
+    win::companion::InstallCompanionStandIn();
     std::filesystem::path folder = win::launcher::ProgramFolder();
     if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     Recorder recorder(o);

@@ -1,16 +1,17 @@
 #include "tools/tool_session.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "app/messages.h"
 #include "image/bitmap_reader.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/dos_directory.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/tasks.h"
 #include "support/file_table.h"
@@ -33,7 +34,11 @@ std::string OneLine(std::string_view cp932) {
     return text;
 }
 
+// Whether the current input's failure has been told.
+bool message_printed = false;
+
 int PrintMessage(UINT id, LPCSTR text, UINT style) {
+    message_printed = true;
     PrintError(current_input + ": message " + std::to_string(id) + ": " + OneLine(text));
     return (style & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
 }
@@ -42,6 +47,7 @@ int PrintMessage(UINT id, LPCSTR text, UINT style) {
 class MemoryQuestion : public win::user::Observer {
   public:
     void MessageBoxClosed(std::string_view, std::string_view text, UINT, int) override {
+        message_printed = true;
         PrintError(current_input + ": message 8: " + OneLine(text));
     }
 };
@@ -99,20 +105,33 @@ Picture::~Picture() {
 
 bool ReadPicture(const std::string& host_path, Picture* picture) {
     current_input = host_path;
-    // A folder opens as a stream here; the reader would only name it as a drive's root.
-    std::error_code ec;
-    if (std::filesystem::is_directory(host_path, ec)) {
+    message_printed = false;
+    // The layer's own rules first: a folder, a pipe or a device is nothing to read, and
+    // a pipe would keep the tool waiting for ever.
+    std::optional<win::dos::DosEntry> entry = win::dos::StatEntry(host_path, true);
+    if (!entry) {
+        PrintError(host_path + ": cannot be opened");
+        return false;
+    }
+    if (entry->attrib & win::dos::kAttrDirectory) {
         PrintError(host_path + ": is a folder, not a picture");
         return false;
     }
-    std::ifstream in(host_path, std::ios::binary);
-    if (!in) {
+    if (entry->attrib & win::dos::kAttrSystem) {
+        PrintError(host_path + ": is a device or a pipe, not a picture");
+        return false;
+    }
+    int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) close(fd);
         PrintError(host_path + ": cannot be opened");
         return false;
     }
     BYTE start[10] = {};
-    in.read(reinterpret_cast<char*>(start), sizeof start);
-    picture->cs = in.gcount() == sizeof start && Word(start) == 0x5343;
+    ssize_t got = read(fd, start, sizeof start);
+    close(fd);
+    picture->cs = got == sizeof start && Word(start) == 0x5343;
     if (picture->cs) {
         picture->method = Word(start + 2);
         picture->packed = Word(start + 6) | (static_cast<DWORD>(Word(start + 8)) << 16);
@@ -146,6 +165,9 @@ bool ReadPicture(const std::string& host_path, Picture* picture) {
     std::vector<bool> now = MountedLetters();
     for (int d = 0; d < 26; ++d) {
         if (!mounted[d] && now[d]) win::dos::Unmount(static_cast<char>('A' + d));
+    }
+    if (!picture->bitmap && !message_printed) {
+        PrintError(host_path + ": cannot be shown: the picture could not be made");
     }
     return picture->bitmap != 0;
 }

@@ -1,9 +1,12 @@
-// Files that are there whole or not at all: written under a temporary name beside the
-// target, then renamed over it, so that an interrupted run leaves no half file.
+// Files that are there whole or not at all, as streams: the platform's ReplacingFile (a
+// temporary file beside the target, renamed over it), so that an interrupted run leaves
+// no half file and a failed one costs nothing that was there.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "platform/kernel/replace_file.h"
 
 namespace tool {
 
@@ -24,9 +27,8 @@ class WholeFile {
     void Abandon();
 
   private:
+    win::ReplacingFile replacing_;
     std::FILE* file_ = nullptr;
-    std::string target_;
-    std::string temporary_;
 };
 
 // The bytes as the whole file host_path.

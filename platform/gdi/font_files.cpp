@@ -1,6 +1,10 @@
 // Font files added with AddFontResource: the raster fonts of a Windows font file (an
 // executable image holding FONT resources). Their faces and sizes are offered to
 // CreateFont and EnumFonts; their text is drawn with the system font's glyphs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -32,9 +36,16 @@ class Bytes {
     const std::vector<std::uint8_t>& data_;
 };
 
-bool ReadHostFile(const std::string& path, std::vector<std::uint8_t>* out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
+// The file a resolved DOS path names, opened as it was checked (never a pipe or device).
+bool ReadHostFile(const win::dos::ResolvedPath& path, std::vector<std::uint8_t>* out) {
+    int fd = win::dos::OpenResolved(path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    struct stat st;
+    std::FILE* f = nullptr;
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) f = fdopen(fd, "rb");
+    if (!f) {
+        if (fd >= 0) close(fd);
+        return false;
+    }
     std::uint8_t buffer[65536];
     std::size_t n;
     bool ok = true;
@@ -116,14 +127,16 @@ using namespace win::gdi;
 
 int AddFontResource(LPCSTR file) {
     if (!file || !*file) return 0;
-    std::optional<std::string> host = win::dos::ResolveDosPath(file, win::dos::Resolve::kExisting);
-    if (!host) return 0;
+    std::optional<win::dos::ResolvedPath> resolved =
+        win::dos::ResolveDosFile(file, win::dos::Resolve::kExisting);
+    if (!resolved) return 0;
+    const std::string* host = &resolved->host;
     auto& added = State().added_fonts;
     int already = 0;
     for (const AddedFont& f : added) already += f.host_path == *host;
     if (already) return already;
     std::vector<std::uint8_t> data;
-    if (!ReadHostFile(*host, &data)) return 0;
+    if (!ReadHostFile(*resolved, &data)) return 0;
     std::vector<AddedFont> fonts = ReadFontFile(data);
     for (AddedFont& f : fonts) {
         f.host_path = *host;

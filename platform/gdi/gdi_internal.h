@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/replace_file.h"
 #include "win/gdi.h"
 
 namespace win::gdi {
@@ -88,9 +89,9 @@ Surface* BitmapSurface(HBITMAP bitmap);
 
 // ---- PNG files --------------------------------------------------------------------
 
-// Writes the pixels as an 8-bit RGB PNG to a host path; false (and no file left
-// behind) when it cannot be written.
-bool WritePng(const std::string& host_path, const Surface& pixels);
+// Writes the pixels as an 8-bit RGB PNG to a host path, whole or not at all (see
+// ReplaceHostFile); false, with what was there left as it was, when it cannot be written.
+bool WritePng(const std::string& host_path, const Surface& pixels, Replace mode = Replace::kAny);
 // The same with an oFFs chunk: the picture's position (x, y) in pixels.
 bool WritePng(const std::string& host_path, const Surface& pixels, int x, int y);
 // Reads an RGB or RGBA PNG (alpha dropped); false when it cannot be read.

@@ -13,6 +13,7 @@
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/replace_file.h"
 
 namespace win::dos {
 
@@ -111,7 +112,8 @@ Names ReadNames(const std::string& root, const std::string& host_dir) {
     std::vector<std::pair<std::string, unsigned char>> found;
     while (dirent* d = readdir(dir)) {
         std::string_view name = d->d_name;
-        if (name == "." || name == "..") continue;
+        // A write's temporary file is nobody's file (a crash may have left it behind).
+        if (name == "." || name == ".." || IsReplaceTemporary(name)) continue;
         found.emplace_back(name, d->d_type);
     }
     closedir(dir);

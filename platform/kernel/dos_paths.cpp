@@ -1,8 +1,12 @@
 #include "platform/kernel/dos_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/kernel/codepage.h"
@@ -25,7 +29,67 @@ std::optional<ResolvedPath> Fail(int* error, int code) {
     return std::nullopt;
 }
 
+std::string DescriptorLink(int fd) {
+    char link[48];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    return link;
+}
+
+// Whether what the descriptor stands for lies inside the drive, by the name the kernel
+// has for it now (not the name it was opened by).
+bool InsideDrive(int fd, int drive) {
+    const Drive* d = GetDrive(drive);
+    char name[PATH_MAX];
+    ssize_t n = readlink(DescriptorLink(fd).c_str(), name, sizeof name);
+    if (!d || n <= 0 || n >= static_cast<ssize_t>(sizeof name)) return false;
+    return IsInsideRoot(d->root, std::string_view(name, static_cast<std::size_t>(n)));
+}
+
+// A look at a host path (O_PATH), kept only when it lies inside the drive.
+int LookInside(const std::string& host, int drive, int extra_flags) {
+    int fd = open(host.c_str(), O_PATH | O_CLOEXEC | extra_flags);
+    if (fd < 0) return -1;
+    if (!InsideDrive(fd, drive)) {
+        close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
+
+int OpenResolved(const ResolvedPath& path, int flags) {
+    int look = LookInside(path.host, path.drive, 0);
+    if (look < 0 || (flags & O_PATH)) return look;
+    int fd =
+        open(DescriptorLink(look).c_str(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_CLOEXEC);
+    int saved = errno;
+    close(look);
+    errno = saved;
+    return fd;
+}
+
+int OpenResolvedParent(const ResolvedPath& path, std::string* name) {
+    std::size_t slash = path.host.find_last_of('/');
+    if (slash == std::string::npos || slash + 1 == path.host.size()) {
+        errno = ENOENT;
+        return -1;
+    }
+    *name = path.host.substr(slash + 1);
+    return LookInside(slash == 0 ? "/" : path.host.substr(0, slash), path.drive, O_DIRECTORY);
+}
+
+bool AtParent(const ResolvedPath& path, const std::function<int(int dir, const char* name)>& op) {
+    std::string name;
+    int dir = OpenResolvedParent(path, &name);
+    if (dir < 0) return false;
+    int result = op(dir, name.c_str());
+    int saved = errno;
+    close(dir);
+    errno = saved;
+    return result == 0;
+}
 
 std::optional<DosPathParts> SplitFullDosPath(std::string_view dos_path) {
     dos_path = dos_path.substr(0, dos_path.find('\0'));
@@ -72,6 +136,7 @@ std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mo
     if (!parts) return Fail(error, kErrorInvalidDrive);
     const Drive* drive = GetDrive(parts->drive);
     if (!drive) return Fail(error, kErrorInvalidDrive);
+    TouchDrive(parts->drive);
     ResolvedPath result;
     result.drive = parts->drive;
     result.read_only = drive->read_only;

@@ -3,6 +3,7 @@
 // goes through here, so no path ever leaves the mounted folders.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,18 @@ struct ResolvedPath {
 // new name that a hidden entry holds), 15 invalid drive.
 std::optional<ResolvedPath> ResolveDosFile(std::string_view dos_path, Resolve mode,
                                            int* error = nullptr);
+
+// Opens what a resolved path names (flags as for open(2), O_PATH for a look only), and
+// only when the kernel's own name for what was opened lies inside the path's drive, so
+// that a link swapped after the check cannot lead outside. The object is looked up once
+// and then reopened by its descriptor. -1 with errno set otherwise (EACCES: outside).
+int OpenResolved(const ResolvedPath& path, int flags);
+// The folder that holds a resolved path's last name, opened (O_PATH) and checked the
+// same way; name gets that last name. Making, renaming and removing go through it with
+// the *at calls, which never follow a link in the last name.
+int OpenResolvedParent(const ResolvedPath& path, std::string* name);
+// Calls op (mkdirat, unlinkat, ...) with that folder and name; true when op returned 0.
+bool AtParent(const ResolvedPath& path, const std::function<int(int dir, const char* name)>& op);
 
 // True when the path's drive is mounted read-only (so nothing there may be written).
 bool IsReadOnlyDosPath(std::string_view dos_path);

@@ -1,5 +1,6 @@
 // The DOS services of the C run time: drives, current directories, making and removing
 // folders, deleting and renaming, the directory search; the Windows directories.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,7 +166,9 @@ int _mkdir(LPCSTR path) {
     if (!path) return -1;
     std::optional<ResolvedPath> resolved = ResolveDosFile(path, Resolve::kCreate);
     if (!resolved || resolved->exists || resolved->read_only) return -1;
-    return mkdir(resolved->host.c_str(), 0755) == 0 ? 0 : -1;
+    return AtParent(*resolved, [](int dir, const char* name) { return mkdirat(dir, name, 0755); })
+               ? 0
+               : -1;
 }
 
 int _rmdir(LPCSTR path) {
@@ -178,7 +181,10 @@ int _rmdir(LPCSTR path) {
     if (current.size() >= names.size() && std::equal(names.begin(), names.end(), current.begin())) {
         return -1;
     }
-    return rmdir(resolved->host.c_str()) == 0 ? 0 : -1;
+    return AtParent(*resolved,
+                    [](int dir, const char* name) { return unlinkat(dir, name, AT_REMOVEDIR); })
+               ? 0
+               : -1;
 }
 
 int _unlink(LPCSTR path) {
@@ -186,7 +192,9 @@ int _unlink(LPCSTR path) {
     if (!resolved || resolved->directory) return -1;
     std::optional<DosEntry> entry = StatEntry(resolved->host, false);
     if (!entry || (entry->attrib & (kAttrReadOnly | kAttrSystem))) return -1;
-    return unlink(resolved->host.c_str()) == 0 ? 0 : -1;
+    return AtParent(*resolved, [](int dir, const char* name) { return unlinkat(dir, name, 0); })
+               ? 0
+               : -1;
 }
 
 int _rename(LPCSTR old_path, LPCSTR new_path) {
@@ -194,7 +202,16 @@ int _rename(LPCSTR old_path, LPCSTR new_path) {
     if (!from || !new_path) return -1;
     std::optional<ResolvedPath> to = ResolveDosFile(new_path, Resolve::kCreate);
     if (!to || to->exists || to->drive != from->drive) return -1;
-    return rename(from->host.c_str(), to->host.c_str()) == 0 ? 0 : -1;
+    bool renamed = AtParent(*from, [&](int from_dir, const char* from_name) {
+        return AtParent(*to,
+                        [&](int to_dir, const char* to_name) {
+                            return renameat2(from_dir, from_name, to_dir, to_name,
+                                             RENAME_NOREPLACE);
+                        })
+                   ? 0
+                   : -1;
+    });
+    return renamed ? 0 : -1;
 }
 
 UINT _dos_findfirst(LPCSTR path, UINT attributes, find_t* found) {

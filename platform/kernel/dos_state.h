@@ -8,6 +8,8 @@ void StartEnvironment();
 void ResetEnvironment();
 // Closes every file the program left open.
 void ResetOpenFiles();
+// True when a file of the drive is open.
+bool HasOpenFiles(int drive);
 // Forgets unfinished directory searches.
 void ResetSearches();
 

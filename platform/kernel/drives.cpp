@@ -6,13 +6,13 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/dos_directory.h"
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/dos_state.h"
+#include "platform/kernel/replace_file.h"
 
 namespace win::dos {
 
@@ -20,6 +20,7 @@ namespace {
 
 struct DriveState {
     bool started = false;
+    unsigned long long uses = 0;
     std::array<Drive, 26> drives;
     int current = 2;
     std::string program_directory;
@@ -61,7 +62,15 @@ std::vector<std::string> DosNamesBelow(const Drive& drive, const std::string& ho
     std::vector<std::string> names;
     std::string dir = drive.root;
     std::string_view rest = std::string_view(host).substr(drive.root.size());
-    for (const std::string& part : SplitDosPath(rest)) {
+    // Host names are split at "/" only: a backslash is part of a host name.
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= rest.size();) {
+        std::size_t slash = rest.find('/', at);
+        if (slash == std::string_view::npos) slash = rest.size();
+        parts.emplace_back(rest.substr(at, slash - at));
+        at = slash + 1;
+    }
+    for (const std::string& part : parts) {
         if (part.empty()) continue;
         std::string dos;
         for (const DosEntry& e : ListDirectory(drive.root, dir, drive.read_only)) {
@@ -77,6 +86,9 @@ std::vector<std::string> DosNamesBelow(const Drive& drive, const std::string& ho
     }
     return names;
 }
+
+// Paths hold at most 144 characters (the program's buffers are 145 bytes).
+constexpr std::size_t kLongestDosPath = 144;
 
 // The mount whose root holds the host path, the deepest one when mounts nest.
 int DriveHolding(const std::string& host) {
@@ -94,10 +106,7 @@ int DriveHolding(const std::string& host) {
 void WriteIfMissing(const std::string& path, const char* content) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return;
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fputs(content, f);
-        std::fclose(f);
-    }
+    ReplaceHostFile(path, content, Replace::kOnlyNew);
 }
 
 void MakeDriveC() {
@@ -133,7 +142,7 @@ void StartDrives() {
         std::size_t length = 3;
         for (const std::string& name : below) length += name.size() + 1;
         // A folder too deep for a DOS path becomes a drive of its own.
-        if (d >= 0 && length > 144) {
+        if (d >= 0 && length > kLongestDosPath) {
             char letter = MountNextFree(*real);
             d = letter ? letter - 'A' : -1;
             below.clear();
@@ -183,6 +192,7 @@ bool Mount(char letter, std::string_view host_dir, bool read_only) {
     drive.root = *real;
     drive.read_only = read_only;
     drive.directory.clear();
+    drive.automatic = false;
     return true;
 }
 
@@ -201,6 +211,35 @@ char MountNextFree(std::string_view host_dir, bool read_only) {
     return 0;
 }
 
+void TouchDrive(int drive) {
+    if (drive >= 0 && drive < 26) Raw().drives[drive].last_used = ++Raw().uses;
+}
+
+namespace {
+
+// A letter for a folder outside every mount: a free one, else the one given back by the
+// mount for a host path that was used longest ago and holds nothing open now.
+char MountForHostPath(const std::string& folder) {
+    char letter = MountNextFree(folder);
+    if (!letter) {
+        int oldest = -1;
+        for (int d = 3; d < 26; ++d) {
+            const Drive& drive = State().drives[d];
+            if (!drive.Mounted() || !drive.automatic || d == State().current || HasOpenFiles(d)) {
+                continue;
+            }
+            if (oldest < 0 || drive.last_used < State().drives[oldest].last_used) oldest = d;
+        }
+        if (oldest < 0 || !Mount(static_cast<char>('A' + oldest), folder)) return 0;
+        letter = static_cast<char>('A' + oldest);
+    }
+    State().drives[letter - 'A'].automatic = true;
+    TouchDrive(letter - 'A');
+    return letter;
+}
+
+}  // namespace
+
 std::optional<MountSpec> ParseMount(std::string_view spec) {
     if (spec.size() < 4 || spec.substr(1, 2) != ":=") return std::nullopt;
     char letter = spec[0];
@@ -210,7 +249,71 @@ std::optional<MountSpec> ParseMount(std::string_view spec) {
     bool read_only = dir.size() > 3 && dir.substr(dir.size() - 3) == ":ro";
     if (read_only) dir.remove_suffix(3);
     if (dir.empty()) return std::nullopt;
-    return MountSpec{letter, std::string(dir), read_only};
+    MountSpec result{letter, std::string(dir), read_only, {}};
+    if (dir.find(',') != std::string_view::npos) {
+        while (true) {
+            std::size_t comma = dir.find(',');
+            std::string_view one = dir.substr(0, comma);
+            if (one.empty()) return std::nullopt;
+            result.disks.emplace_back(one);
+            if (comma == std::string_view::npos) break;
+            dir.remove_prefix(comma + 1);
+        }
+    }
+    return result;
+}
+
+bool Mount(const MountSpec& spec) {
+    if (spec.disks.empty()) return Mount(spec.letter, spec.host_dir, spec.read_only);
+    std::optional<std::string> whole = RealPath(spec.host_dir);
+    if (whole && IsDirectory(*whole)) return Mount(spec.letter, spec.host_dir, spec.read_only);
+    std::vector<std::string> disks;
+    for (const std::string& d : spec.disks) {
+        std::optional<std::string> real = RealPath(d);
+        if (!real || !IsDirectory(*real)) return false;
+        disks.push_back(*real);
+    }
+    if (!Mount(spec.letter, disks.front(), spec.read_only)) return false;
+    Drive& drive = State().drives[spec.letter - 'A'];
+    drive.disks = std::move(disks);
+    drive.disk = 1;
+    return true;
+}
+
+bool ChangeDisk(char letter, int disk) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return false;
+    Drive& drive = State().drives[letter - 'A'];
+    if (disk < 1 || disk > static_cast<int>(drive.disks.size())) return false;
+    drive.root = drive.disks[static_cast<std::size_t>(disk - 1)];
+    drive.disk = disk;
+    drive.directory.clear();
+    return true;
+}
+
+int NextDisk(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    if (letter < 'A' || letter > 'Z') return 0;
+    const Drive& drive = State().drives[letter - 'A'];
+    if (drive.disks.empty()) return 0;
+    return drive.disk % static_cast<int>(drive.disks.size()) + 1;
+}
+
+char FirstDiskSetDrive() {
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (!State().drives[letter - 'A'].disks.empty()) return letter;
+    }
+    return 0;
+}
+
+std::vector<std::string> DiskOptions() {
+    std::vector<std::string> options;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const Drive& drive = State().drives[letter - 'A'];
+        if (!drive.disks.empty() && drive.disk > 1)
+            options.push_back(std::string(1, letter) + ":" + std::to_string(drive.disk));
+    }
+    return options;
 }
 
 bool MountProgramDirectory(std::string_view host_dir) {
@@ -247,17 +350,35 @@ std::optional<std::string> HostToDosPath(std::string_view host_path) {
         if (leaf.empty() && !IsDirectory(folder))
             folder = folder.substr(0, folder.find_last_of('/'));
         if (folder.empty()) folder = "/";
-        char letter = MountNextFree(folder);
+        char letter = MountForHostPath(folder);
         if (!letter) return std::nullopt;
         d = letter - 'A';
+    } else {
+        TouchDrive(d);
     }
-    const Drive& drive = State().drives[d];
     std::string target = leaf.empty() ? *real : (*real == "/" ? "" : *real) + "/" + leaf;
-    std::vector<std::string> names = DosNamesBelow(drive, target);
-    std::string dos = std::string(1, static_cast<char>('A' + d)) + ":\\";
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i) dos += '\\';
-        dos += names[i];
+    auto dos_path = [&](int drive) {
+        std::vector<std::string> names = DosNamesBelow(State().drives[drive], target);
+        std::string dos = std::string(1, static_cast<char>('A' + drive)) + ":\\";
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i) dos += '\\';
+            dos += names[i];
+        }
+        return dos;
+    };
+    std::string dos = dos_path(d);
+    // A path too long for a DOS path gets its folder on a letter of its own.
+    if (dos.size() > kLongestDosPath) {
+        std::string folder =
+            leaf.empty() && IsDirectory(*real) ? *real : target.substr(0, target.find_last_of('/'));
+        if (folder.empty()) folder = "/";
+        int own = DriveHolding(folder);
+        if (own < 0 || State().drives[own].root != folder) {
+            char letter = MountForHostPath(folder);
+            if (!letter) return std::nullopt;
+            own = letter - 'A';
+        }
+        dos = dos_path(own);
     }
     return dos;
 }

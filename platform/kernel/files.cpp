@@ -17,6 +17,7 @@
 #include "platform/kernel/dos_state.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/large_buffers.h"
+#include "platform/kernel/replace_file.h"
 #include "win/dos.h"
 
 namespace win::dos {
@@ -31,6 +32,7 @@ struct OpenHostFile {
     int fd = -1;
     int access = READ;  // READ, WRITE or READ_WRITE
     bool read_only_drive = false;
+    int drive = -1;
 };
 
 struct FileTable {
@@ -110,7 +112,17 @@ int OpenHost(const ResolvedPath& path, int access, bool create, int& error) {
     } else {
         flags |= access == READ ? O_RDONLY : access == WRITE ? O_WRONLY : O_RDWR;
     }
-    int fd = open(path.host.c_str(), flags, 0666);
+    // What was checked is what is opened: a new name is made in its checked folder,
+    // never through a link that appeared since.
+    int fd = -1;
+    if (path.exists) {
+        fd = OpenResolved(path, flags);
+    } else if (!AtParent(path, [&](int dir, const char* name) {
+                   fd = openat(dir, name, flags | O_NOFOLLOW, 0666);
+                   return fd < 0 ? -1 : 0;
+               })) {
+        fd = -1;
+    }
     if (fd < 0) {
         error = ErrorOf(errno);
         return -1;
@@ -122,7 +134,7 @@ int OpenHost(const ResolvedPath& path, int access, bool create, int& error) {
         return -1;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    Files().files[slot] = OpenHostFile{fd, access, path.read_only};
+    Files().files[slot] = OpenHostFile{fd, access, path.read_only, path.drive};
     return slot;
 }
 
@@ -181,6 +193,13 @@ void SetPathName(OFSTRUCT* of, const std::string& path) {
 
 }  // namespace
 
+bool HasOpenFiles(int drive) {
+    for (const OpenHostFile& f : Files().files) {
+        if (f.fd >= 0 && f.drive == drive) return true;
+    }
+    return false;
+}
+
 void ResetOpenFiles() {
     for (OpenHostFile& f : Files().files) {
         if (f.fd >= 0) close(f.fd);
@@ -227,7 +246,9 @@ HFILE OpenFile(LPCSTR file_name, OFSTRUCT* of, UINT style) {
         if (!entry || (entry->attrib & (kAttrReadOnly | kAttrSystem))) {
             return FailOpen(of, kErrorAccessDenied);
         }
-        if (unlink(path->host.c_str()) != 0) return FailOpen(of, ErrorOf(errno));
+        if (!AtParent(*path, [](int dir, const char* leaf) { return unlinkat(dir, leaf, 0); })) {
+            return FailOpen(of, ErrorOf(errno));
+        }
         return 1;
     }
     HFILE handle = OpenHost(*path, access, create, error);
@@ -312,6 +333,37 @@ HFILE _lclose(HFILE file) {
     close(f->fd);
     *f = OpenHostFile{};
     return 0;
+}
+
+UINT WriteFileWhole(LPCSTR path, FillFileProc fill, void* context) {
+    constexpr UINT kErrorWriteFault = 29;
+    if (!path || !fill) return kErrorPathNotFound;
+    int error = kErrorPathNotFound;
+    std::optional<ResolvedPath> resolved = ResolveDosFile(path, Resolve::kCreate, &error);
+    if (!resolved) return static_cast<UINT>(error);
+    if (resolved->read_only || resolved->directory) return kErrorAccessDenied;
+    if (resolved->exists) {
+        std::optional<DosEntry> entry = StatEntry(resolved->host, resolved->read_only);
+        if (!entry || (entry->attrib & (kAttrReadOnly | kAttrSystem | kAttrDirectory)))
+            return kErrorAccessDenied;
+    }
+    std::string name;
+    int dir = OpenResolvedParent(*resolved, &name);
+    if (dir < 0) return static_cast<UINT>(ErrorOf(errno));
+    int slot = -1;
+    for (int h = kFirstHandle; h < kHandleCount && slot < 0; ++h) {
+        if (Files().files[h].fd < 0) slot = h;
+    }
+    bool whole = slot >= 0 && win::ReplaceFileAt(dir, name, [&](int fd) {
+                     // The handle borrows the new file; the replacement closes it.
+                     Files().files[slot] = OpenHostFile{fd, READ_WRITE, false};
+                     BOOL filled = fill(slot, context);
+                     Files().files[slot] = OpenHostFile{};
+                     return filled != FALSE;
+                 });
+    close(dir);
+    if (slot < 0) return kErrorTooManyOpenFiles;
+    return whole ? 0 : kErrorWriteFault;
 }
 
 UINT _dos_open(LPCSTR path, UINT mode, int* handle) {

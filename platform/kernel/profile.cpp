@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_paths.h"
 #include "platform/kernel/drives.h"
 #include "platform/kernel/profile_service.h"
+#include "platform/kernel/replace_file.h"
 #include "platform/kernel/text_compare.h"
 #include "win/dos.h"
 #include "win/profile.h"
@@ -21,8 +22,9 @@ namespace win::profile {
 
 namespace {
 
-// Larger files are taken for something other than an INI file and left alone.
-constexpr long long kLargestFile = 16 << 20;
+// Larger files are taken for something other than an INI file and left alone: not
+// read, and not written (nor made that large by a write), which the caller is told.
+constexpr long long kLargestFile = 4 << 20;
 // Parsed files kept at once; more start the cache afresh.
 constexpr size_t kCachedFiles = 64;
 // A file changed less than this long before it was read may change again within the
@@ -57,16 +59,6 @@ class Fd {
   private:
     int fd_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
 
 // Copies text into out, cut to limit bytes after its last whole character.
 int CopyCut(std::string_view text, char* out, int limit) {
@@ -164,23 +156,7 @@ std::unique_ptr<ProfileService>& Instance() {
 }  // namespace
 
 bool ReplaceFile(const std::string& host_path, std::string_view bytes) {
-    size_t slash = host_path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : host_path.substr(0, slash + 1);
-    std::string temp = host_path + ".~XXXXXX";
-    Fd fd(mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    struct stat old;
-    mode_t mode = stat(host_path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = WriteAll(fd.get(), bytes) && fchmod(fd.get(), mode) == 0 && fsync(fd.get()) == 0;
-    ok = close(fd.release()) == 0 && ok;
-    if (!ok || rename(temp.c_str(), host_path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the directory.
-    Fd dir_fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir_fd.get() >= 0) fsync(dir_fd.get());
-    return true;
+    return ReplaceHostFile(host_path, bytes);
 }
 
 namespace {
@@ -243,6 +219,15 @@ FileAccess DosFileAccess() {
         if (dos::IsReadOnlyDosPath(dos_path)) return false;
         auto entry = dos::StatEntry(host_path, false);
         return !entry || (entry->attrib & dos::kAttrReadOnly) == 0;
+    };
+    // The temporary file is made in the folder that was checked to be inside the drive.
+    access.replace = [](std::string_view dos_path, const std::string& host_path,
+                        std::string_view bytes) {
+        auto resolved = dos::ResolveDosFile(dos_path, dos::Resolve::kCreate);
+        if (!resolved || resolved->directory || resolved->host != host_path) return false;
+        return dos::AtParent(*resolved, [&](int dir, const char* name) {
+            return ReplaceFileAt(dir, name, bytes) ? 0 : -1;
+        });
     };
     access.windows_directory = [] {
         char directory[145];
@@ -347,6 +332,32 @@ UINT ProfileService::GetInt(LPCSTR section, LPCSTR key, int default_value, LPCST
 
 BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (section == nullptr) return FALSE;
+    return Edit(file, [&](IniText& text) {
+        return key == nullptr     ? text.DeleteSection(section)
+               : value == nullptr ? text.DeleteKey(section, key)
+                                  : text.Set(section, key, value);
+    });
+}
+
+BOOL ProfileService::WriteKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                               LPCSTR file) {
+    if (section == nullptr || count < 0 || (count > 0 && (keys == nullptr || values == nullptr))) {
+        return FALSE;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (keys[i] == nullptr) return FALSE;
+    }
+    return Edit(file, [&](IniText& text) {
+        for (int i = 0; i < count; ++i) {
+            bool ok = values[i] == nullptr ? text.DeleteKey(section, keys[i])
+                                           : text.Set(section, keys[i], values[i]);
+            if (!ok) return false;
+        }
+        return true;
+    });
+}
+
+BOOL ProfileService::Edit(LPCSTR file, const std::function<bool(IniText&)>& edit) {
     auto dos = DosPath(file);
     if (!dos || !access_.resolve) return FALSE;
     auto host = access_.resolve(*dos);
@@ -355,13 +366,13 @@ BOOL ProfileService::WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCST
     if (cached == nullptr) return FALSE;
     IniText text = cached->text;
     size_t before = text.Revision();
-    bool ok = key == nullptr     ? text.DeleteSection(section)
-              : value == nullptr ? text.DeleteKey(section, key)
-                                 : text.Set(section, key, value);
-    if (!ok) return FALSE;
+    if (!edit(text)) return FALSE;
     if (text.Revision() == before) return TRUE;
+    if (text.Bytes().size() > static_cast<size_t>(kLargestFile)) return FALSE;
     if (access_.writable && !access_.writable(*dos, *host)) return FALSE;
-    if (!ReplaceFile(*host, text.Bytes())) return FALSE;
+    bool written = access_.replace ? access_.replace(*dos, *host, text.Bytes())
+                                   : ReplaceFile(*host, text.Bytes());
+    if (!written) return FALSE;
     // The cache holds what was written, under the file's new time and size.
     struct stat st;
     if (stat(host->c_str(), &st) != 0) {
@@ -394,6 +405,11 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR 
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     return win::profile::Profiles().WriteString(section, key, value, file);
+}
+
+BOOL WritePrivateProfileKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                             LPCSTR file) {
+    return win::profile::Profiles().WriteKeys(section, keys, values, count, file);
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size) {

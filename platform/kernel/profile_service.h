@@ -20,6 +20,10 @@ struct FileAccess {
     std::function<std::optional<std::string>(std::string_view dos_path)> resolve;
     // False when the file may not be written: a read-only drive or a read-only file.
     std::function<bool(std::string_view dos_path, const std::string& host_path)> writable;
+    // Writes the file whole (ReplaceFile when not set); false when it cannot be written.
+    std::function<bool(std::string_view dos_path, const std::string& host_path,
+                       std::string_view bytes)>
+        replace;
     // The Windows directory ("C:\WINDOWS"), where a bare file name lives.
     std::function<std::string()> windows_directory;
 };
@@ -39,6 +43,8 @@ class ProfileService {
                   LPCSTR file);
     UINT GetInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR file);
     BOOL WriteString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+    BOOL WriteKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                   LPCSTR file);
 
   private:
     struct Cached {
@@ -54,6 +60,9 @@ class ProfileService {
     // The parsed file as it is on disk now (an empty text for a missing file); null
     // when the file exists but cannot be read.
     Cached* Load(const std::string& host_path);
+    // Applies edit to the file's text and writes the result in one replace; FALSE when
+    // edit refuses or the file cannot be written.
+    BOOL Edit(LPCSTR file, const std::function<bool(IniText&)>& edit);
 
     FileAccess access_;
     std::unordered_map<std::string, Cached> cache_;  // by host path

@@ -1,5 +1,8 @@
 #include "platform/kernel/profile_text.h"
 
+#include <utility>
+
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/text_compare.h"
 
 namespace win::profile {
@@ -15,17 +18,6 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
     while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
     return s;
-}
-
-std::string Fold(std::string_view s) {
-    std::string folded(s);
-    for (size_t i = 0; i < folded.size();) {
-        size_t n = text::CharSize(folded, i);
-        if (n == 1)
-            folded[i] = static_cast<char>(text::FoldLower(static_cast<unsigned char>(s[i])));
-        i += n;
-    }
-    return folded;
 }
 
 // The position of c as a character of its own (never a trail byte), or npos.
@@ -53,16 +45,28 @@ IniText::IniText(std::string bytes) : bytes_(std::move(bytes)) {
 void IniText::Parse() {
     lines_.clear();
     sections_.clear();
-    section_index_.clear();
+    keys_.clear();
+    section_table_.clear();
+    key_table_.clear();
     std::string_view all(bytes_);
+    if (all.size() >= kNone) return;
+    size_t key_lines = 0;
     for (size_t begin = 0; begin < all.size();) {
         size_t lf = all.find('\n', begin);
         size_t next = lf == std::string_view::npos ? all.size() : lf + 1;
         size_t end = lf == std::string_view::npos ? all.size() : lf;
         if (end > begin && all[end - 1] == '\r') --end;
-        Line line{begin, end, next, Kind::kOther, 0, 0, 0, 0};
+        Line line{static_cast<Index>(begin),
+                  static_cast<Index>(end),
+                  static_cast<Index>(next),
+                  0,
+                  0,
+                  0,
+                  0,
+                  kNone,
+                  Kind::kOther};
         auto at = [&](std::string_view part) {
-            return static_cast<size_t>(part.data() - all.data());
+            return static_cast<Index>(part.data() - all.data());
         };
         std::string_view text = Trim(all.substr(begin, end - begin));
         if (!text.empty() && text.front() == '[') {
@@ -71,7 +75,7 @@ void IniText::Parse() {
                 line.kind = Kind::kSection;
                 std::string_view name = Trim(text.substr(1, close - 1));
                 line.name_at = at(name);
-                line.name_size = name.size();
+                line.name_size = static_cast<Index>(name.size());
             }
         } else if (!text.empty() && text.front() != ';') {
             size_t eq = FindCharacter(text, '=');
@@ -79,43 +83,114 @@ void IniText::Parse() {
                 line.kind = Kind::kKey;
                 std::string_view name = Trim(text.substr(0, eq));
                 line.name_at = at(name);
-                line.name_size = name.size();
+                line.name_size = static_cast<Index>(name.size());
                 std::string_view value = Trim(text.substr(eq + 1));
                 if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
                     value = value.substr(1, value.size() - 2);
                 }
                 line.value_at = at(value);
-                line.value_size = value.size();
+                line.value_size = static_cast<Index>(value.size());
             }
         }
-        size_t index = lines_.size();
-        lines_.push_back(line);
+        Index index = static_cast<Index>(lines_.size());
         if (line.kind == Kind::kSection) {
-            sections_.push_back(Section{index, index, index, {}, {}});
-            section_index_.emplace(Fold(Name(line)), sections_.size() - 1);
+            sections_.push_back(Section{index, index, index, 0, 0, false});
         } else if (!sections_.empty()) {
             Section& section = sections_.back();
             section.last = index;
             if (line.kind == Kind::kKey) {
                 section.last_key = index;
-                if (section.index.emplace(Fold(Name(line)), index).second) {
-                    section.keys.push_back(index);
-                }
+                ++key_lines;
             }
         }
+        if (!sections_.empty()) line.section = static_cast<Index>(sections_.size() - 1);
+        lines_.push_back(line);
         begin = next;
+    }
+    // The tables at most half full, so that every probe ends soon at a free slot.
+    auto table_size = [](size_t count) {
+        size_t size = 2;
+        while (size < 2 * count) size *= 2;
+        return size;
+    };
+    section_table_.assign(table_size(sections_.size()), kNone);
+    key_table_.assign(table_size(key_lines), kNone);
+    keys_.reserve(key_lines);
+    for (Index i = 0; i < sections_.size(); ++i) {
+        Section& section = sections_[i];
+        Index* slot = SectionSlot(Name(lines_[section.header]));
+        section.first = *slot == kNone;
+        if (section.first) *slot = i;
+        section.first_key = static_cast<Index>(keys_.size());
+        for (Index l = section.header + 1; l <= section.last; ++l) {
+            if (lines_[l].kind != Kind::kKey) continue;
+            Index* key = KeySlot(i, Name(lines_[l]));
+            if (*key != kNone) continue;
+            *key = l;
+            keys_.push_back(l);
+            ++section.key_count;
+        }
     }
 }
 
+size_t IniText::HashOf(std::string_view name, Index section) {
+    std::uint64_t h = 1469598103934665603ull ^ section;
+    for (size_t i = 0; i < name.size();) {
+        size_t n = text::CharSize(name, i);
+        for (size_t k = 0; k < n; ++k) {
+            auto c = static_cast<unsigned char>(name[i + k]);
+            h = (h ^ (n == 1 ? text::FoldLower(c) : c)) * 1099511628211ull;
+        }
+        i += n;
+    }
+    // Names that differ in their last letter only still land far apart.
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+}
+
+const IniText::Index* IniText::SectionSlot(std::string_view section) const {
+    if (section_table_.empty()) return nullptr;
+    size_t mask = section_table_.size() - 1;
+    for (size_t i = HashOf(section, kNone) & mask;; i = (i + 1) & mask) {
+        const Index* slot = &section_table_[i];
+        if (*slot == kNone || text::EqualNoCase(Name(lines_[sections_[*slot].header]), section)) {
+            return slot;
+        }
+    }
+}
+
+IniText::Index* IniText::SectionSlot(std::string_view section) {
+    return const_cast<Index*>(std::as_const(*this).SectionSlot(section));
+}
+
+const IniText::Index* IniText::KeySlot(Index section, std::string_view key) const {
+    if (key_table_.empty()) return nullptr;
+    size_t mask = key_table_.size() - 1;
+    for (size_t i = HashOf(key, section) & mask;; i = (i + 1) & mask) {
+        const Index* slot = &key_table_[i];
+        if (*slot == kNone) return slot;
+        const Line& line = lines_[*slot];
+        if (line.section == section && text::EqualNoCase(Name(line), key)) return slot;
+    }
+}
+
+IniText::Index* IniText::KeySlot(Index section, std::string_view key) {
+    return const_cast<Index*>(std::as_const(*this).KeySlot(section, key));
+}
+
 const IniText::Section* IniText::FindSection(std::string_view section) const {
-    auto it = section_index_.find(Fold(section));
-    return it == section_index_.end() ? nullptr : &sections_[it->second];
+    const Index* slot = SectionSlot(section);
+    return slot == nullptr || *slot == kNone ? nullptr : &sections_[*slot];
 }
 
 std::optional<size_t> IniText::FindKey(const Section& section, std::string_view key) const {
-    auto it = section.index.find(Fold(key));
-    if (it == section.index.end()) return std::nullopt;
-    return it->second;
+    const Index* slot = KeySlot(static_cast<Index>(&section - sections_.data()), key);
+    if (slot == nullptr || *slot == kNone) return std::nullopt;
+    return *slot;
 }
 
 bool IniText::HasSection(std::string_view section) const {
@@ -133,10 +208,8 @@ std::optional<std::string_view> IniText::Value(std::string_view section,
 
 std::vector<std::string_view> IniText::Sections() const {
     std::vector<std::string_view> names;
-    for (size_t i = 0; i < sections_.size(); ++i) {
-        const Line& header = lines_[sections_[i].header];
-        // Only the first section of each name counts, the one the index holds.
-        if (section_index_.at(Fold(Name(header))) == i) names.push_back(Name(header));
+    for (const Section& s : sections_) {
+        if (s.first) names.push_back(Name(lines_[s.header]));
     }
     return names;
 }
@@ -145,7 +218,9 @@ std::vector<std::string_view> IniText::Keys(std::string_view section) const {
     std::vector<std::string_view> names;
     const Section* s = FindSection(section);
     if (s == nullptr) return names;
-    for (size_t line : s->keys) names.push_back(Name(lines_[line]));
+    for (Index k = s->first_key; k < s->first_key + s->key_count; ++k) {
+        names.push_back(Name(lines_[keys_[k]]));
+    }
     return names;
 }
 
@@ -165,8 +240,22 @@ void IniText::Replace(size_t begin, size_t end, std::string_view with) {
     Parse();
 }
 
+namespace {
+
+// True when the text ends in a lead byte with nothing after it, which would take the "]"
+// or "=" written after it for its second byte.
+bool EndsInLeadByte(std::string_view s) {
+    size_t last = 0;
+    for (size_t i = 0; i < s.size(); i += text::CharSize(s, i)) last = i;
+    if (s.empty() || last != s.size() - 1) return false;
+    return cp932::IsLeadByte(static_cast<unsigned char>(s.back()));
+}
+
+}  // namespace
+
 bool IniText::CanWrite(std::string_view section, std::string_view key, std::string_view value) {
     if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    if (EndsInLeadByte(section) || EndsInLeadByte(key)) return false;
     if (FindCharacter(section, ']') != std::string_view::npos) return false;
     std::string_view trimmed = Trim(key);
     if (trimmed.empty() || trimmed.front() == '[' || trimmed.front() == ';') return false;
@@ -239,7 +328,6 @@ bool IniText::DeleteKey(std::string_view section, std::string_view key) {
     const Section* s = FindSection(section);
     if (s == nullptr) return true;
     // Every line of the key goes, so that a second one cannot take its place.
-    std::string folded = Fold(key);
     std::string kept;
     std::string_view all(bytes_);
     bool changed = false;
@@ -247,7 +335,7 @@ bool IniText::DeleteKey(std::string_view section, std::string_view key) {
     size_t past = lines_[s->last].next;
     for (size_t i = s->header; i <= s->last; ++i) {
         const Line& line = lines_[i];
-        if (line.kind == Kind::kKey && Fold(Name(line)) == folded) {
+        if (line.kind == Kind::kKey && text::EqualNoCase(Name(line), key)) {
             changed = true;
             continue;
         }
@@ -258,10 +346,19 @@ bool IniText::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 bool IniText::DeleteSection(std::string_view section) {
-    // Every section of the name goes, so that a second one cannot take its place.
-    while (const Section* s = FindSection(section)) {
-        Replace(lines_[s->header].begin, lines_[s->last].next, "");
+    // Every section of the name goes, so that a second one cannot take its place; all in
+    // one pass, however many there are.
+    if (FindSection(section) == nullptr) return true;
+    std::string kept;
+    std::string_view all(bytes_);
+    size_t copied = 0;
+    for (const Section& s : sections_) {
+        if (!text::EqualNoCase(Name(lines_[s.header]), section)) continue;
+        kept += all.substr(copied, lines_[s.header].begin - copied);
+        copied = lines_[s.last].next;
     }
+    kept += all.substr(copied);
+    Replace(0, bytes_.size(), kept);
     return true;
 }
 

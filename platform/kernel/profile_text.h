@@ -10,10 +10,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace win::profile {
@@ -42,26 +42,31 @@ class IniText {
 
     // True when the text reads back as written: no line breaks anywhere, a section
     // without "]", a key without "=" that does not start like a section or a comment,
-    // neither empty.
+    // neither empty nor ending in a lead byte with no second byte.
     static bool CanWrite(std::string_view section, std::string_view key, std::string_view value);
 
   private:
-    enum class Kind { kOther, kSection, kKey };
+    // Offsets fit 32 bits: larger files are never parsed (see profile.cpp).
+    using Index = std::uint32_t;
+    static constexpr Index kNone = 0xFFFFFFFF;
+    enum class Kind : std::uint8_t { kOther, kSection, kKey };
     struct Line {
-        size_t begin;  // first byte
-        size_t end;    // end of the text, before the line ending
-        size_t next;   // first byte of the next line
-        Kind kind;
+        Index begin;  // first byte
+        Index end;    // end of the text, before the line ending
+        Index next;   // first byte of the next line
         // Offsets into the text (so that a copy of the text stays valid on its own).
-        size_t name_at, name_size;    // section name or key, trimmed
-        size_t value_at, value_size;  // the value, trimmed and unquoted
+        Index name_at, name_size;    // section name or key, trimmed
+        Index value_at, value_size;  // the value, trimmed and unquoted
+        Index section;               // the section the line is in, or kNone
+        Kind kind;
     };
     struct Section {
-        size_t header;                                  // its header line
-        size_t last;                                    // its last line (before the next header)
-        size_t last_key;                                // its last key line, or the header
-        std::vector<size_t> keys;                       // first line of each key
-        std::unordered_map<std::string, size_t> index;  // folded key -> line
+        Index header;     // its header line
+        Index last;       // its last line (before the next header)
+        Index last_key;   // its last key line, or the header
+        Index first_key;  // its keys are keys_[first_key, first_key + key_count)
+        Index key_count;
+        bool first;  // the first section of its name, the one that counts
     };
 
     void Parse();
@@ -71,6 +76,13 @@ class IniText {
     std::string_view ValueOf(const Line& line) const {
         return {bytes_.data() + line.value_at, line.value_size};
     }
+    // Hash tables of open addressing over line and section numbers, sized at parse time:
+    // each name is found in a step or two whatever the shape of the file.
+    static std::size_t HashOf(std::string_view name, Index section);
+    Index* SectionSlot(std::string_view section);
+    const Index* SectionSlot(std::string_view section) const;
+    Index* KeySlot(Index section, std::string_view key);
+    const Index* KeySlot(Index section, std::string_view key) const;
     const Section* FindSection(std::string_view section) const;
     std::optional<size_t> FindKey(const Section& section, std::string_view key) const;
     std::string_view LineEnding() const;
@@ -81,7 +93,9 @@ class IniText {
     size_t revision_ = 0;
     std::vector<Line> lines_;
     std::vector<Section> sections_;
-    std::unordered_map<std::string, size_t> section_index_;  // folded name -> section
+    std::vector<Index> keys_;           // first line of each key, section by section
+    std::vector<Index> section_table_;  // section numbers by folded name, kNone: free
+    std::vector<Index> key_table_;      // key lines by section and folded key, kNone: free
 };
 
 }  // namespace win::profile

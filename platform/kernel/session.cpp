@@ -15,6 +15,7 @@ struct Session {
     int live_proc_instances = 0;
     DWORD random_state = 1;
     std::optional<UINT> fixed_seed;
+    bool restart = false;
 };
 
 Session& State() {
@@ -23,6 +24,14 @@ Session& State() {
 }
 
 }  // namespace
+
+void RequestRestart(bool restart) {
+    State().restart = restart;
+}
+
+bool RestartRequested() {
+    return State().restart;
+}
 
 void SetStandardMode(bool standard) {
     State().standard_mode = standard;

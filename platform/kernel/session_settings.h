@@ -25,6 +25,11 @@ DWORD RandomState();
 // Where OutputDebugString's lines go (code page 932); an empty function for nowhere.
 void SetDebugOutput(std::function<void(std::string_view)> sink);
 
+// ExitWindows(EW_RESTARTWINDOWS) ended the session to start it again: the runner that
+// called the program's entry starts the session anew when it returns.
+void RequestRestart(bool restart);
+bool RestartRequested();
+
 // Back to the start: enhanced mode, no faults, state 1, no fixed seed.
 void ResetSession();
 

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <variant>
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/dos_paths.h"
 #include "platform/kernel/module_objects.h"
+#include "win/profile.h"
 #include "win/session.h"
 #include "win/text.h"
 
@@ -147,7 +150,13 @@ UINT StartHost(const HostCommand& command, std::string_view module, std::string_
     if (command.argv.empty()) return 2;
     std::vector<std::string> args = command.argv;
     if (command.pass_arguments) {
-        for (const std::string& word : Words(arguments)) args.push_back(cp932::ToUtf8(word));
+        for (const std::string& word : Words(arguments)) {
+            bool path = word.find(':') != std::string::npos || word.find('\\') != std::string::npos;
+            std::optional<std::string> host;
+            if (command.translate_paths && path)
+                host = dos::ResolveDosPath(word, dos::Resolve::kCreate);
+            args.push_back(host ? *host : cp932::ToUtf8(word));
+        }
     }
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -223,6 +232,89 @@ void MapToHost(std::string_view name, HostCommand command) {
 
 void MapToStandIn(std::string_view name, StandIn stand_in) {
     State().mappings[ProgramKey(name)] = std::move(stand_in);
+}
+
+int ReadUserMappings(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    int count = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == ';' || line[start] == '#' ||
+            line[start] == '[') {
+            continue;
+        }
+        std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        std::string name = line.substr(start, equals - start);
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+        std::vector<std::string> argv;
+        std::string_view rest = std::string_view(line).substr(equals + 1);
+        while (!rest.empty()) {
+            while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+            if (rest.empty()) break;
+            std::string word;
+            if (rest.front() == '"') {
+                rest.remove_prefix(1);
+                std::size_t close = rest.find('"');
+                word = std::string(rest.substr(0, close));
+                rest =
+                    close == std::string_view::npos ? std::string_view{} : rest.substr(close + 1);
+            } else {
+                std::size_t end = 0;
+                while (end < rest.size() && !IsBlank(rest[end])) ++end;
+                word = std::string(rest.substr(0, end));
+                rest.remove_prefix(end);
+            }
+            argv.push_back(word);
+        }
+        if (name.empty() || argv.empty()) continue;
+        MapToHost(cp932::FromUtf8(name), HostCommand{argv, true, true});
+        ++count;
+    }
+    return count;
+}
+
+namespace {
+
+// A switch ("/show-min", "-k") is no program, nor is a document ("a.bac"); a name
+// without an extension is a program, as Windows took it.
+bool IsProgramWord(const std::string& word) {
+    if (word.empty() || word[0] == '/' || word[0] == '-') return false;
+    std::string key = ProgramKey(word);
+    std::size_t dot = key.rfind('.');
+    std::string ext = dot == std::string::npos ? "" : key.substr(dot);
+    return ext == ".EXE" || ext == ".COM" || ext == ".BAT" || ext == ".PIF";
+}
+
+}  // namespace
+
+RestartPrograms ReadRestartPrograms() {
+    RestartPrograms plan;
+    std::vector<std::string> words;
+    for (const char* key : {"load", "run"}) {
+        char value[512];
+        GetProfileString("windows", key, "", value, sizeof value);
+        for (std::string& w : Words(value)) words.push_back(std::move(w));
+    }
+    std::string* current = nullptr;
+    for (const std::string& word : words) {
+        if (IsProgramWord(word)) {
+            if (ProgramKey(word) == std::string(kProgramModuleName) + ".EXE" && !plan.program) {
+                plan.program = true;
+                current = &plan.command_line;
+            } else {
+                plan.others.push_back(word);
+                current = &plan.others.back();
+            }
+        } else if (current == &plan.command_line) {
+            if (!current->empty()) *current += ' ';
+            *current += word;
+        } else if (current) {
+            *current += ' ' + word;
+        }
+    }
+    return plan;
 }
 
 void ClearMappings() {

@@ -21,9 +21,12 @@ inline constexpr const char kProgramModuleName[] = "MIREVO";
 // A host program started without a shell: argv[0] is looked up on the host's PATH.
 // With pass_arguments the DOS command line's words after the program name follow
 // argv (converted from code page 932 to UTF-8, not translated as paths).
+// With translate_paths, those words that are DOS paths (a drive colon or a backslash in
+// them) of a mounted drive are passed as the host paths they stand for.
 struct HostCommand {
     std::vector<std::string> argv;
     bool pass_arguments = false;
+    bool translate_paths = false;
 };
 
 // A stand-in of the layer (a companion tool, the help viewer) started in-process. It
@@ -42,6 +45,25 @@ using StandIn = std::function<UINT(const StartedTask& task, std::string_view arg
 void MapToHost(std::string_view name, HostCommand command);
 void MapToStandIn(std::string_view name, StandIn stand_in);
 void ClearMappings();
+
+// The user's mappings: a text file of lines "NAME.EXE=HOST-PROGRAM [ARGUMENT...]" (the
+// host side in UTF-8, words split at blanks, a word in double quotes may hold blanks;
+// lines starting with ";" or "#" and a "[section]" line are skipped). Each maps the DOS
+// program name to the host program, started without a shell with its own arguments and
+// then the DOS command line's, DOS paths among them translated. A missing file maps
+// nothing. The number of mappings read.
+int ReadUserMappings(const std::string& file);
+
+// What a restarted session starts: the words of WIN.INI's "load=" and "run=" lines
+// ([windows]), each a program. A word naming this program (MIREVO.EXE) takes the words
+// after it that name no program (.EXE, .COM, .BAT, .PIF, or no extension; switches
+// starting with "/" or "-" are none) as its command line.
+struct RestartPrograms {
+    bool program = false;  // this program is started again
+    std::string command_line;
+    std::vector<std::string> others;  // the command lines of the other programs
+};
+RestartPrograms ReadRestartPrograms();
 
 // Ends a task that a stand-in runs; the task leaves the list.
 void EndTask(HTASK task);

@@ -1,9 +1,11 @@
 // mirevo: the program on this machine. Parses the layer's options, picks a back end
 // and hands the program's own command line to it.
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -13,12 +15,24 @@
 
 #include "platform/backends/headless/runner.h"
 #include "platform/backends/sdl/sdl.h"
+#include "platform/companion/companion.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/tasks.h"
 #include "platform/launcher/program_folder.h"
 #include "win/entry.h"
 
 namespace {
+
+// The user's own mappings of DOS program names to host programs (docs/programs.md).
+std::string UserMappingFile() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder = config && config[0] == '/' ? config
+                         : home && home[0] == '/'   ? std::string(home) + "/.config"
+                                                    : std::string();
+    return folder.empty() ? std::string() : folder + "/mirevo/programs.ini";
+}
 
 // Each further file opens in a program of its own, as if the user had started it once
 // per file. Started through a child that leaves at once, so that no window's end waits
@@ -44,7 +58,13 @@ void StartOthers(const std::vector<std::vector<std::string>>& runs) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    // A write past the user's file size limit fails as a full disk does, instead of
+    // ending the program.
+    signal(SIGXFSZ, SIG_IGN);
+    // The layer's stand-ins come after, so that they keep their names.
+    win::tasks::ReadUserMappings(UserMappingFile());
     win::help::InstallHelpStandIn();
+    win::companion::InstallCompanionStandIn();
     std::filesystem::path folder = win::launcher::ProgramFolder();
     if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     std::string error;
@@ -61,5 +81,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::vector<std::string>> runs = win::sdl::OneRunPerFile(args);
     StartOthers(runs);
-    return win::sdl::RunProgram(runs[0], MirevoMain);
+    int code = win::sdl::RunProgram(runs[0], MirevoMain);
+    win::companion::FinishCompanions();
+    return code;
 }

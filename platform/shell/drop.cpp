@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
 #include "platform/user/user_objects.h"
 #include "platform/user/user_state.h"
 #include "win/shell.h"
+#include "win/user.h"
 
 namespace win::shell {
 
@@ -42,6 +45,27 @@ bool DropFiles(const std::vector<std::string>& dos_paths, POINT screen_point) {
         return false;
     }
     return true;
+}
+
+bool DropHostFiles(const std::vector<std::string>& host_paths, POINT screen_point) {
+    std::vector<std::string> dos_paths;
+    std::string refused;
+    for (const std::string& host : host_paths) {
+        if (std::optional<std::string> dos = dos::HostToDosPath(host)) {
+            dos_paths.push_back(*dos);
+        } else {
+            refused += "\r" + cp932::FromUtf8(host);
+        }
+    }
+    bool dropped = !dos_paths.empty() && DropFiles(dos_paths, screen_point);
+    if (!refused.empty()) {
+        std::string text =
+            cp932::FromUtf8("ドライブ名に空きがないため、次のファイルはドロップできません。") +
+            refused;
+        MessageBox(0, text.c_str(), cp932::FromUtf8("ファイルのドロップ").c_str(),
+                   MB_OK | MB_ICONEXCLAMATION);
+    }
+    return dropped;
 }
 
 }  // namespace win::shell

@@ -1,6 +1,7 @@
 // The end of the Windows session, as ExitWindows and the host's closing bring it.
 #include <vector>
 
+#include "platform/kernel/session_settings.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_state.h"
 
@@ -33,9 +34,11 @@ bool EndWindowsSession(bool destroy) {
 }  // namespace win::user
 
 BOOL ExitWindows(DWORD code, UINT reserved) {
-    (void)code, (void)reserved;
+    (void)reserved;
     if (!win::user::EndWindowsSession(false)) return FALSE;
-    // Windows ended the program here; its loops end and it returns.
+    // The runner starts the session again when the program's entry has returned.
+    if (code == EW_RESTARTWINDOWS) win::session::RequestRestart(true);
+    // Windows ended the program here, without WM_DESTROY: its loops end and it returns.
     win::user::EndSession();
     return TRUE;
 }

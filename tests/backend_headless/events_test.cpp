@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "platform/backends/headless/events.h"
 #include "platform/backends/headless/trace.h"
@@ -27,11 +29,15 @@ TEST(EventsTest, EveryKindOfLine) {
         "drop /tmp/a.bmp \"/tmp/my file.bmp\"\n"
         "answer retry\n"
         "screenshot out.png\n"
-        "close\r\n";
+        "close\r\n"
+        "disk b: 2\n";
     EventsError error;
     auto events = ParseEvents(text, &error);
     ASSERT_TRUE(events) << error.line << ": " << error.message;
-    ASSERT_EQ(events->size(), 14u);
+    ASSERT_EQ(events->size(), 15u);
+    EXPECT_EQ((*events)[14].kind, Event::Kind::kDisk);
+    EXPECT_EQ((*events)[14].text, "B");
+    EXPECT_EQ((*events)[14].x, 2);
     const auto& e = *events;
     EXPECT_EQ(e[0].kind, Event::Kind::kWait);
     EXPECT_EQ(e[0].ms, 250);
@@ -75,6 +81,10 @@ TEST(EventsTest, TheFirstBadLineIsNamed) {
         {"answer MAYBE\n", 1, "answer: expected OK, CANCEL, YES, NO, RETRY, ABORT or IGNORE"},
         {"screenshot\n", 1, "screenshot: expected one file"},
         {"close now\n", 1, "close: takes nothing"},
+        {"disk A 2\n", 1, "disk: takes X: N"},
+        {"disk A: 0\n", 1, "disk: takes X: N"},
+        {"disk 1: 2\n", 1, "disk: takes X: N"},
+        {"disk A: 2x\n", 1, "disk: takes X: N"},
         {"wait 1\ntype \xC3\x28\n", 2, "the line is not UTF-8 text"},
     };
     for (const Case& c : cases) {
@@ -83,6 +93,64 @@ TEST(EventsTest, TheFirstBadLineIsNamed) {
         EXPECT_EQ(error.line, c.line) << c.text;
         EXPECT_EQ(error.message, c.message) << c.text;
     }
+}
+
+// Only well-formed UTF-8 is text: overlong forms, surrogates and code points past
+// U+10FFFF are not, the largest and smallest forms around them are.
+TEST(EventsTest, OnlyWellFormedUtf8IsText) {
+    struct Case {
+        const char* bytes;
+        bool text;
+    } cases[] = {
+        {"\xC0\xAF", false},         {"\xE0\x80\xAF", false},     {"\xE0\x9F\xBF", false},
+        {"\xF0\x80\x80\xAF", false}, {"\xF0\x8F\xBF\xBF", false}, {"\xED\xA0\x80", false},
+        {"\xED\xBF\xBF", false},     {"\xF4\x90\x80\x80", false}, {"\xF5\x80\x80\x80", false},
+        {"\xE0\xA0\x80", true},      {"\xED\x9F\xBF", true},      {"\xEE\x80\x80", true},
+        {"\xF0\x90\x80\x80", true},  {"\xF4\x8F\xBF\xBF", true},  {"\xC2\x80", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
+        EventsError error;
+        auto events = ParseEvents(std::string("wait 1\ntype a") + c.bytes + "\n", &error);
+        EXPECT_EQ(events.has_value(), c.text);
+        if (!c.text) {
+            EXPECT_EQ(error.line, 2);
+        }
+    }
+}
+
+// A line past the limit is refused with its number, also from a file that never ends a
+// line: it is read a piece at a time, never whole.
+TEST(EventsTest, ALineTooLongIsRefusedWithItsNumber) {
+    std::string long_line = "type " + std::string(kLongestEventLine, 'x');
+    std::string fits = "type " + std::string(kLongestEventLine - 5, 'x');
+    EventsError error;
+    EXPECT_TRUE(ParseEvents("wait 1\n" + fits + "\n", &error));
+    EXPECT_FALSE(ParseEvents("wait 1\n\n" + long_line + "\nwait 2\n", &error));
+    EXPECT_EQ(error.line, 3);
+    EXPECT_EQ(error.message, "the line is longer than 8192 bytes");
+
+    std::string path = testing::TempDir() + "events-long.txt";
+    for (const std::string& text : {"wait 1\n" + fits + "\nwait 2", "wait 1\n" + long_line}) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        auto events = ReadEventsFile(path, &error);
+        if (text.back() == '2') {
+            ASSERT_TRUE(events);
+            EXPECT_EQ(events->size(), 3u);
+            EXPECT_EQ(events->back().line, 3);
+        } else {
+            EXPECT_FALSE(events);
+            EXPECT_EQ(error.line, 2);
+        }
+    }
+    std::remove(path.c_str());
+    EXPECT_FALSE(ReadEventsFile("/dev/zero", &error));
+    EXPECT_EQ(error.line, 1);
+    EXPECT_EQ(error.message, "the line is longer than 8192 bytes");
+    EXPECT_FALSE(ReadEventsFile("/nonexistent/events.txt", &error));
+    EXPECT_EQ(error.line, 0);
 }
 
 TEST(EventsTest, NamesOfKeysAndAnswersIgnoreCase) {

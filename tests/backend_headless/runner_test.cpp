@@ -2,8 +2,12 @@
 // as the real program is driven: events in, trace and exit code out.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/common/program_run.h"
 
@@ -58,6 +62,67 @@ TEST_F(RunnerTest, ABadEventsFileStopsBeforeAnythingRuns) {
     EXPECT_EQ(run_.Run("wait 100\nclick 1\n"), 2);
     EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: click: expected X Y"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(run_.Dir() / "trace.txt"));
+}
+
+TEST_F(RunnerTest, AnEventsLineTooLongStopsBeforeAnythingRuns) {
+    EXPECT_EQ(run_.Run("wait 100\ntype " + std::string(100000, 'x') + "\nwait 1\n"), 2);
+    EXPECT_NE(run_.Read("stderr.txt").find("events.txt:2: the line is longer than 8192 bytes"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(run_.Dir() / "trace.txt"));
+}
+
+// A screenshot that cannot be written fails the run and costs nothing that was there.
+TEST_F(RunnerTest, AScreenshotThatCannotBeWrittenKeepsWhatWasThere) {
+    run_.Write("keep.png", "my picture");
+    std::filesystem::permissions(run_.Dir() / "keep.png", std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(run_.Dir() / "x.png");
+    std::string dir = run_.Dir().string();
+    EXPECT_EQ(run_.Run("wait 10\nscreenshot \"" + dir + "/x.png\"\n"), 1);
+    EXPECT_EQ(run_.Run("wait 10\n", "--screenshot '" + dir + "/keep.png'"), 1);
+    EXPECT_EQ(run_.Read("keep.png"), "my picture");
+    EXPECT_TRUE(std::filesystem::is_directory(run_.Dir() / "x.png"));
+}
+
+// With every letter taken by a mount of its own, a file from elsewhere cannot be
+// dropped: a box says so and the files that have a place are dropped all the same.
+TEST_F(RunnerTest, ADropWithNoLetterLeftSaysSo) {
+    run_.Write("a.bmp", "x");
+    // A folder outside the run's folder (its start drive D:).
+    std::string elsewhere = std::filesystem::temp_directory_path() / "mirevo-drop-XXXXXX";
+    ASSERT_TRUE(mkdtemp(elsewhere.data()));
+    std::ofstream(elsewhere + "/b.bmp") << "x";
+    std::string mounts, dir = run_.Dir().string();
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        mounts += std::string(" --mount ") + letter + ":='" + dir + "'";
+    }
+    int code =
+        run_.Run("move 100 100\ndrop a.bmp " + elsewhere + "/b.bmp\nwait 100\nanswer ok\n", mounts);
+    std::filesystem::remove_all(elsewhere);
+    EXPECT_EQ(code, 0) << run_.Read("stderr.txt");
+    std::string all;
+    for (const std::string& line : run_.Trace()) all += line + "\n";
+    EXPECT_NE(all.find(elsewhere + "/b.bmp\" style=0x0030 answer=1"), std::string::npos) << all;
+    EXPECT_NE(all.find("text=\"1 dropped\""), std::string::npos) << all;
+}
+
+// The program is given a DOS path it can open: a backslash in a host name is part of the
+// name (its alias stands for it), and a folder too deep for a DOS path gets a letter.
+TEST_F(RunnerTest, AFileOnTheCommandLineBecomesADosPathItCanOpen) {
+    run_.Write("a\\b.bmp", "x");
+    std::string deep;
+    for (int i = 0; i < 20; ++i) deep += "folder" + std::to_string(i) + "/";
+    run_.Write(deep + "deep.bmp", "x");
+    struct Case {
+        std::string arg, caption;
+    } cases[] = {
+        {"'a\\b.bmp'", "Demo D:\\\\A_B~1.BMP"},
+        {"'" + run_.Dir().string() + "/" + deep + "deep.bmp'", "Demo E:\\\\DEEP.BMP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        EXPECT_EQ(run_.Run("wait 10\n", c.arg), 0);
+        EXPECT_EQ(run_.Trace().at(0), "caption class=\"Demo\" text=\"" + c.caption + "\"");
+    }
 }
 
 TEST_F(RunnerTest, AnAnswerWithNoBoxUpFails) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -434,6 +435,50 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(g_trace[0].substr(0, 7), "drop 1 ");
     EXPECT_NE(g_trace[0].find("PICTURE.BMP"), std::string::npos) << g_trace[0];
 
+    // With every letter taken by hand, a file from a folder of its own cannot be dropped: a box
+    // says so (answered here by the Return key, as a person would).
+    std::vector<char> mounted;
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        const win::dos::Drive* drive = win::dos::GetDrive(letter - 'A');
+        if (!drive || drive->automatic) {
+            ASSERT_TRUE(win::dos::Mount(letter, home_.string()));
+            mounted.push_back(letter);
+        }
+    }
+    std::filesystem::path lone = std::filesystem::temp_directory_path() / "mirevo-sdl-drop-XXXXXX";
+    std::string lone_dir = lone.string();
+    ASSERT_TRUE(mkdtemp(lone_dir.data()));
+    std::ofstream(lone_dir + "/lone.bmp") << "BM";
+    struct Boxes : win::user::Observer {
+        void CaptionChanged(HWND, std::string_view, std::string_view text) override {
+            if (text == win::cp932::FromUtf8("ファイルのドロップ")) up = true;
+        }
+        void MessageBoxClosed(std::string_view, std::string_view text, UINT, int answer) override {
+            shown.push_back(win::cp932::ToUtf8(text) + " " + std::to_string(answer));
+            closed = true;
+        }
+        std::vector<std::string> shown;
+        std::atomic<bool> up{false}, closed{false};
+    } boxes;
+    win::user::AddObserver(&boxes);
+    g_trace.clear();
+    // Return once the box is up, again while it stays (a loaded machine is slow).
+    std::thread answer([this, &boxes] {
+        for (int i = 0; i < 600 && !boxes.closed; ++i) {
+            usleep(100000);
+            if ((boxes.up || i >= 30) && !boxes.closed && i % 5 == 0) Xdotool({"key", "Return"});
+        }
+    });
+    EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
+    answer.join();
+    win::user::RemoveObserver(&boxes);
+    std::filesystem::remove_all(lone_dir);
+    for (char letter : mounted) win::dos::Unmount(letter);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(lone_dir + "/lone.bmp 1"), std::string::npos) << boxes.shown[0];
+    session_->RunFor(50);
+    EXPECT_EQ(g_trace, std::vector<std::string>{}) << "nothing was dropped";
+
     // Closing the host window closes the program's windows as ending the session did.
     g_trace.clear();
     raise(SIGTERM);  // SDL turns it into the host's request to quit
@@ -650,6 +695,66 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     kill(pid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    reaper.pid = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+F12 on the host window puts the next disk of a set in its drive: an installer
+// that asks for disk 2 until CHK_VOLID finds it goes on once the key is pressed and
+// its box answered.
+TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
+    for (const char* disk : {"d1", "d2"}) {
+        std::filesystem::create_directories(home_ / disk);
+        std::ofstream(home_ / disk / "DISK.ID") << (disk[1] == '1' ? "ONE" : "TWO");
+    }
+    std::filesystem::path script = home_ / "ASK.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nDO\r\nCHK_VOLID A:\\DISK.ID TWO\r\nIF_IDOK EXIT_DO\r\n"
+           "MSG_BOX BEEP_OFF IDOK Disk \"Insert disk 2\"\r\nLOOP\r\n"
+           "SET_BMPCAPTION \"disk two\"\r\nWAIT_MOUSE\r\n";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--mount",
+                       "A:=" + (home_ / "d1").string() + "," + (home_ / "d2").string() + ":ro",
+                       script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^Disk$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key ctrl+F12").c_str()), 0);
+    usleep(200 * 1000);
+    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Return").c_str()), 0);
+    std::string title;
+    for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != "disk two"; ++i)
+        usleep(50 * 1000);
+    EXPECT_EQ(title, "disk two");
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    reaper.pid = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// RST_WIN in a real window: the session ends and the program starts again, in a new
+// window, with what WIN.INI's run= line names, the script going on after its label.
+TEST_F(SdlWindowTest, ARestartOpensTheProgramAgainOnWhatWinIniNames) {
+    std::filesystem::path script = home_ / "AGAIN.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nREWRITE_INI WIN.INI windows run \"MIREVO.EXE D:\\AGAIN.BAC\"\r\n"
+           "SAVE_LABEL @AFTER\r\nRST_WIN\r\n@AFTER\r\nREWRITE_INI WIN.INI windows run \"\"\r\n"
+           "SET_BMPCAPTION \"after the restart\"\r\nWAIT_MOUSE\r\n";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--mount",
+                       "D:=" + home_.string(), script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid =
+        Output("timeout 15 xdotool search --sync --name '^after the restart$' | head -n 1");
+    EXPECT_FALSE(wid.empty());
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50 * 1000);
     reaper.pid = 0;
 }
 

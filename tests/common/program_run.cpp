@@ -38,9 +38,9 @@ std::string ProgramRun::Read(const std::string& name) const {
 int ProgramRun::Run(const std::string& events, const std::string& arguments) const {
     Write("events.txt", events);
     std::string d = dir_.string();
-    std::string command = "cd '" + d + "' && XDG_DATA_HOME='" + d + "/data' XDG_CONFIG_HOME='" + d +
-                          "/config' '" + MIREVO_BINARY_DIR + "/" + program_ +
-                          "' --headless --events '" + d + "/events.txt' --trace '" + d +
+    std::string command = "cd '" + d + "' && " + prefix_ + " XDG_DATA_HOME='" + d +
+                          "/data' XDG_CONFIG_HOME='" + d + "/config' '" + MIREVO_BINARY_DIR + "/" +
+                          program_ + "' --headless --events '" + d + "/events.txt' --trace '" + d +
                           "/trace.txt' " + arguments + " 2> '" + d + "/stderr.txt'";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

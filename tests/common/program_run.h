@@ -28,6 +28,8 @@ class ProgramRun {
     // Runs the program with the events and the arguments after the runner's options;
     // the exit code (-1 when it did not exit).
     int Run(const std::string& events, const std::string& arguments = "") const;
+    // Shell words put before the program's command (a "ulimit -f 8 &&", say).
+    void SetPrefix(std::string prefix) { prefix_ = std::move(prefix); }
     // The trace's lines without their times.
     std::vector<std::string> Trace() const;
     // A screenshot the events wrote; when it cannot be read, a failure of the test and a
@@ -37,6 +39,7 @@ class ProgramRun {
   private:
     std::string program_;
     std::filesystem::path dir_;
+    std::string prefix_;
 };
 
 }  // namespace test

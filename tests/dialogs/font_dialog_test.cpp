@@ -352,7 +352,7 @@ TEST_F(FontDialogTest, OkStoresTheChoiceInTheDescriptionOnlyAndSavesItsKeysWhenA
     }
 }
 
-TEST_F(FontDialogTest, SavingAsksBeforeMakingOwnIniAndReportsEachFailedWrite) {
+TEST_F(FontDialogTest, SavingAsksBeforeMakingOwnIniAndReportsAFailedWrite) {
     sandbox_.MakeDir("cd");
     sandbox_.WriteFile(sandbox_.HostPath("cd/MIREVO.INI"), "[Kiv Directory]\n");
     ASSERT_TRUE(win::dos::Mount('E', sandbox_.HostPath("cd"), true));
@@ -363,12 +363,12 @@ TEST_F(FontDialogTest, SavingAsksBeforeMakingOwnIniAndReportsEachFailedWrite) {
         Strings messages;
         const char* written;
     } cases[] = {
-        // A settings file that cannot be written: message 12 for the face and the size.
+        // A settings file that cannot be written: message 12 once for the face and the
+        // size, which are written together.
         {"read-only",
          "E:\\MIREVO.INI",
          {},
-         {"初期化ファイル E:\\MIREVO.INI に書けないわ。\rどうしてかしら...",
-          "初期化ファイル E:\\MIREVO.INI に書けないわ。\rどうしてかしら..."},
+         {"初期化ファイル E:\\MIREVO.INI に書けないわ。\rどうしてかしら..."},
          "(none)"},
         {"not made",
          "D:\\OWN.INI",

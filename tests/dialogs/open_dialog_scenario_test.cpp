@@ -395,9 +395,9 @@ TEST_F(OpenScenario, OkSavesTheDirectoryAndThePatternWhenAskedTo) {
         {"a drive that cannot be written",
          settings,
          "",
-         "type e:\\sub\\picture.bmp\n" + save + "key enter\nwait 100\nanswer ok\nanswer ok\n",
+         "type e:\\sub\\picture.bmp\n" + save + "key enter\nwait 100\nanswer ok\n",
          "--mount D:='" + (dir_ / "work").string() + "':ro",
-         {cannot_write, cannot_write},
+         {cannot_write},
          {"[Kiv Directory]", "A=1"}},
     };
     for (const Case& c : cases) {

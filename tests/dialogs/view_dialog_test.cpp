@@ -3,6 +3,7 @@
 // write check, failed writes, the ToolBar hidden and shown, Cancel, help.
 #include "dialogs/view_dialog.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "look/look.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/profile_service.h"
 #include "tests/dialogs/program_dialog_fixture.h"
 
 namespace dialog_test {
@@ -181,14 +183,14 @@ TEST_F(ViewDialogTest, TheWriteCheckRefusingWritesNothingButOkStillActs) {
     EXPECT_TRUE(ToolBarShown);
 }
 
-TEST_F(ViewDialogTest, EachFailedWriteShowsMessage12AndTheNextKeyIsStillTried) {
+TEST_F(ViewDialogTest, AFailedWriteShowsMessage12Once) {
     sandbox_.MakeDir("cd");
     sandbox_.WriteFile(sandbox_.HostPath("cd/MIREVO.INI"), "[Kiv Directory]\nA=1\n");
     ASSERT_TRUE(win::dos::Mount('E', sandbox_.HostPath("cd"), true));
     lstrcpy(OwnIni, "E:\\MIREVO.INI");
     lstrcpy(ProgramIni, OwnIni);
     Run({kPlace, kSize, kSave}, IDOK);
-    ASSERT_EQ(boxes_.size(), 5u) << "SMART, XS, YS, XP and YP";
+    ASSERT_EQ(boxes_.size(), 1u) << "SMART, XS, YS, XP and YP are one write";
     for (const Box& b : boxes_) {
         EXPECT_EQ(b.text, "初期化ファイル E:\\MIREVO.INI に書けないわ。\rどうしてかしら...");
         EXPECT_EQ(b.style, MB_ICONEXCLAMATION);
@@ -196,6 +198,23 @@ TEST_F(ViewDialogTest, EachFailedWriteShowsMessage12AndTheNextKeyIsStillTried) {
     }
     EXPECT_EQ(RequestedGeometry.width, 300);
     EXPECT_EQ(GetCursor(), LoadCursor(0, IDC_ARROW)) << "the hourglass went";
+}
+
+// The five keys are saved in one replace of the file: a kill cannot leave half of them.
+TEST_F(ViewDialogTest, TheFiveKeysAreSavedInOneReplace) {
+    auto replaces = std::make_shared<int>(0);
+    win::profile::FileAccess access = win::profile::DosFileAccess();
+    access.replace = [replaces, real = access.replace](
+                         std::string_view dos, const std::string& host, std::string_view bytes) {
+        ++*replaces;
+        return real(dos, host, bytes);
+    };
+    win::profile::SetFileAccess(access);
+    CurrentGeometry = {-4, 20, 300, 200};
+    Run({kPlace, kSize, kToolBar, kSave}, IDOK);
+    win::profile::SetFileAccess(win::profile::DosFileAccess());
+    EXPECT_EQ(*replaces, 1);
+    EXPECT_EQ(Values(), (std::vector<std::string>{"-4", "20", "300", "200", "YES"}));
 }
 
 TEST_F(ViewDialogTest, OkShowsOrHidesTheToolBarAndCancelChangesNothing) {

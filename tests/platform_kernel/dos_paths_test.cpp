@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <set>
+#include <string>
 
 #include "platform/kernel/dos_names.h"
 #include "platform/kernel/drives.h"
@@ -219,6 +222,38 @@ TEST_F(DosPaths, HostPathsOutsideEveryMountAreMountedAsTheNextLetter) {
               sandbox_.HostPath("elsewhere/two.bmp"));
     sandbox_.MakeDir("folder");
     EXPECT_EQ(win::dos::HostToDosPath(sandbox_.HostPath("folder")), "F:\\");
+}
+
+// Folders from many places take letters; when none is free, the one used longest ago
+// is given back, never one with an open file or the current drive, nor one given by hand.
+TEST_F(DosPaths, LettersForHostFoldersAreGivenBackWhenNoneIsFree) {
+    auto path_of = [&](int i) { return sandbox_.HostPath("f" + std::to_string(i) + "/pic.bmp"); };
+    for (int i = 0; i < 40; ++i) sandbox_.WriteFile("f" + std::to_string(i) + "/pic.bmp", "x");
+    ASSERT_TRUE(win::dos::Mount('Y', sandbox_.HostPath("f39")));
+    // E: holds an open file all along; D: is the current drive.
+    ASSERT_EQ(win::dos::HostToDosPath(path_of(0)), "E:\\PIC.BMP");
+    HFILE open = _lopen("E:\\PIC.BMP", READ);
+    ASSERT_NE(open, HFILE_ERROR);
+    std::set<char> seen;
+    std::string last;
+    for (int i = 1; i < 39; ++i) {
+        std::optional<std::string> dos = win::dos::HostToDosPath(path_of(i));
+        ASSERT_TRUE(dos) << i;
+        EXPECT_NE((*dos)[0], 'E');
+        EXPECT_NE((*dos)[0], 'Y');
+        seen.insert((*dos)[0]);
+        // Each path opens the file of its own folder while its letter is held.
+        EXPECT_EQ(win::dos::ResolveDosPath(*dos, win::dos::Resolve::kExisting), path_of(i));
+        // The folder used just before stays where it is.
+        if (i > 1) {
+            EXPECT_EQ(win::dos::HostToDosPath(path_of(i - 1))->substr(0, 2), last);
+        }
+        last = dos->substr(0, 2);
+    }
+    EXPECT_EQ(seen.size(), 20u) << "F: to X: and Z:, each used again";
+    EXPECT_EQ(win::dos::HostToDosPath(path_of(0)), "E:\\PIC.BMP");
+    EXPECT_EQ(win::dos::HostToDosPath(path_of(39)), "Y:\\PIC.BMP");
+    _lclose(open);
 }
 
 TEST_F(DosPaths, MountOptionsParse) {

@@ -134,6 +134,8 @@ TEST_F(DosServices, DirectorySearchHonoursTheAttributeMask) {
     sandbox_.WriteFile("work/show/My Picture.bmp", "");
     sandbox_.MakeDir("work/show/sub");
     ASSERT_EQ(mkfifo(sandbox_.HostPath("work/show/pipe").c_str(), 0644), 0);
+    // What an interrupted write left behind is nobody's file: no listing shows it.
+    sandbox_.WriteFile("work/show/a.txt.~Ab12Cd", "half");
 
     constexpr unsigned kFile = _A_ARCH;
     struct Case {

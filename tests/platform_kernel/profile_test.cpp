@@ -205,6 +205,47 @@ TEST_F(Profiles, FailedWritesLoseNothing) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+// Several keys in one replace: all are saved, or, when one cannot be, none.
+TEST_F(Profiles, SeveralKeysAreWrittenTogetherOrNotAtAll) {
+    Put("A.INI", "[S]\r\nold=1\r\nk=1\r\n");
+    LPCSTR keys[] = {"k", "new", "old"};
+    LPCSTR values[] = {"2", "3", nullptr};
+    EXPECT_TRUE(WritePrivateProfileKeys("S", keys, values, 3, "C:\\A.INI"));
+    EXPECT_EQ(Get("A.INI"), "[S]\r\nk=2\r\nnew=3\r\n");
+    LPCSTR bad_keys[] = {"k", "x=y"};
+    LPCSTR bad_values[] = {"9", "1"};
+    EXPECT_FALSE(WritePrivateProfileKeys("S", bad_keys, bad_values, 2, "C:\\A.INI"));
+    LPCSTR null_key[] = {"k", nullptr};
+    EXPECT_FALSE(WritePrivateProfileKeys("S", null_key, bad_values, 2, "C:\\A.INI"));
+    EXPECT_EQ(Get("A.INI"), "[S]\r\nk=2\r\nnew=3\r\n");
+}
+
+// A file of any shape up to the size limit is read and written whole; past it, or made
+// larger than it by a write, it is refused as a failed write and left as it was.
+TEST_F(Profiles, FilesOfAnyShapeUpToTheLimit) {
+    std::string many;
+    for (int i = 0; i < 300000; ++i) many += "[s" + std::to_string(i) + "]\r\n";
+    many += "[d]\r\n[D]\r\nk=1\r\n[ d ]\r\n";
+    Put("MANY.INI", many);
+    EXPECT_TRUE(WritePrivateProfileString("s150000", "k", "v", "C:\\MANY.INI"));
+    EXPECT_EQ(Read("S150000", "K", "", "C:\\MANY.INI"), "v|1");
+    EXPECT_TRUE(WritePrivateProfileString("d", nullptr, nullptr, "C:\\MANY.INI"));
+    std::string expected = many.substr(0, many.find("[d]"));
+    expected.insert(expected.find("[s150001]"), "k=v\r\n");
+    EXPECT_EQ(Get("MANY.INI"), expected);
+
+    std::string big = "[S]\r\nk=1\r\n; " + std::string((4 << 20) + 1, 'x') + "\r\n";
+    Put("BIG.INI", big);
+    EXPECT_EQ(Read("S", "k", "d", "C:\\BIG.INI"), "d|1");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", "C:\\BIG.INI"));
+    EXPECT_EQ(Get("BIG.INI"), big);
+    std::string near = "[S]\r\nk=1\r\n; " + std::string((4 << 20) - 20, 'x') + "\r\n";
+    Put("NEAR.INI", near);
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "2", "C:\\NEAR.INI"));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", std::string(40, 'y').c_str(), "C:\\NEAR.INI"));
+    EXPECT_EQ(Read("S", "k", "", "C:\\NEAR.INI"), "2|1");
+}
+
 TEST_F(Profiles, SeesChangesMadeOnDisk) {
     Put("A.INI", "[S]\r\nk=1\r\n");
     EXPECT_EQ(Read("S", "k", ""), "1|1");

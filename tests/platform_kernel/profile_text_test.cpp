@@ -155,9 +155,19 @@ TEST(IniText, RefusesNamesThatWouldNotReadBack) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"S", "a=b", "v"},      {"S", "", "v"},    {"S", "  ", "v"},
-        {"S", "[x", "v"},       {"S", ";x", "v"},  {"S]", "k", "v"},
-        {"S", "k", "v\r\nX=1"}, {"S\n", "k", "v"}, {"S", "k\n", "v"},
+        {"S", "a=b", "v"},
+        {"S", "", "v"},
+        {"S", "  ", "v"},
+        {"S", "[x", "v"},
+        {"S", ";x", "v"},
+        {"S]", "k", "v"},
+        {"S", "k", "v\r\nX=1"},
+        {"S\n", "k", "v"},
+        {"S", "k\n", "v"},
+        // A lone lead byte at the end would take the "=" or "]" after it.
+        {"S", "k\x86", "v"},
+        {"S\x86", "k", "v"},
+        {"S", "k\xFE", "v"},
     };
     for (const Case& c : cases) {
         IniText ini("[S]\r\nk=1\r\n");
@@ -167,6 +177,7 @@ TEST(IniText, RefusesNamesThatWouldNotReadBack) {
     // A trail byte that looks like "]" or a section name with blanks is fine.
     EXPECT_TRUE(IniText::CanWrite("\x83\x5D", "k", "v"));
     EXPECT_TRUE(IniText::CanWrite("Mirevo Save Data", "Flag0", "TRUE"));
+    EXPECT_TRUE(IniText::CanWrite("S\x83\x5D", "k\x82\xA0", "v\x86"));
 }
 
 }  // namespace

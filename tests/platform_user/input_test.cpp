@@ -1,5 +1,6 @@
 // Mouse and keyboard input, capture, focus, enabling; painting and the screen.
 #include "platform/gdi/gdi_internal.h"
+#include "platform/kernel/session_settings.h"
 #include "platform/shell/drop.h"
 #include "platform/user/user_backend.h"
 #include "tests/platform_user/fixture.h"
@@ -546,8 +547,10 @@ TEST_F(InputTest, ExitWindowsAsksEveryWindowAndEndsTheLoops) {
         return std::nullopt;
     });
     Clear();
+    win::session::RequestRestart(false);
     EXPECT_FALSE(ExitWindows(EW_RESTARTWINDOWS, 0));
     EXPECT_FALSE(win::user::SessionOver());
+    EXPECT_FALSE(win::session::RestartRequested());
     std::vector<std::string> order = LogAll({WM_QUERYENDSESSION, WM_ENDSESSION});
     EXPECT_EQ(order, (Names{"QUERYENDSESSION@other", "ENDSESSION@other"}));
     refuse = false;
@@ -556,6 +559,8 @@ TEST_F(InputTest, ExitWindowsAsksEveryWindowAndEndsTheLoops) {
     EXPECT_EQ(LogAll({WM_QUERYENDSESSION, WM_ENDSESSION}),
               (Names{"QUERYENDSESSION@other", "QUERYENDSESSION@main", "ENDSESSION@other",
                      "ENDSESSION@main"}));
+    EXPECT_TRUE(win::session::RestartRequested());
+    win::session::RequestRestart(false);
     MSG m;
     EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
 }

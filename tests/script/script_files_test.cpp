@@ -11,14 +11,27 @@
 //   ; expect: LINE      the next line of the trace, without its time
 //   ; saved: KEY=VALUE  the save file holds this after the run
 //   ; exit: N           the runner's exit code (0 when not given)
+//   ; write: NAME=TEXT  a file made with the text ("\n" stands for CR LF)
+//   ; date: NAME=YYYY-MM-DD HH:MM:SS  the file's time (local), set after the writes
+//   ; program: LINE     a line of the user's program mappings (config/mirevo/programs.ini)
+//   ; has: NAME=TEXT    the file holds this text after the run ("\n" as above)
+//   ; gone: NAME        no such file after the run
+//   ; same-time: A B    the two files have the same time after the run
+// A NAME is a path in the run's folder (the start drive); C:\ is "data/mirevo/".
 // In expected lines {ERROR} stands for the script error text, {SCRIPT} for the caption
 // of a running script, {INPUT} for the input box's first caption and {MESSAGE} for the
 // message window's first title, so that the files stay in ASCII.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,7 +46,8 @@ namespace fs = std::filesystem;
 struct ScriptCase {
     std::string name;
     std::string text;
-    std::vector<std::string> events, expect, ini, files, samples;
+    std::vector<std::string> events, expect, ini, files, samples, dates, programs, gone, same_time;
+    std::vector<std::pair<std::string, std::string>> writes, has;
     std::string args;
     std::map<std::string, std::string> saved;
     int exit = 0;
@@ -84,6 +98,16 @@ ScriptCase Parse(const fs::path& path) {
         take("saved",
              [&](std::string v) { c.saved[v.substr(0, v.find('='))] = v.substr(v.find('=') + 1); });
         take("exit", [&](std::string v) { c.exit = std::stoi(v); });
+        auto pair = [](const std::string& v) {
+            std::size_t eq = v.find('=');
+            return std::make_pair(v.substr(0, eq), Replace(v.substr(eq + 1), "\\n", "\r\n"));
+        };
+        take("write", [&](std::string v) { c.writes.push_back(pair(v)); });
+        take("date", [&](std::string v) { c.dates.push_back(v); });
+        take("program", [&](std::string v) { c.programs.push_back(v); });
+        take("has", [&](std::string v) { c.has.push_back(pair(v)); });
+        take("gone", [&](std::string v) { c.gone.push_back(v); });
+        take("same-time", [&](std::string v) { c.same_time.push_back(v); });
     }
     return c;
 }
@@ -129,12 +153,48 @@ TEST_P(ScriptFile, TraceIsAsExpected) {
         fs::create_directories((run.Dir() / to).parent_path());
         fs::copy_file(fs::path(MIREVO_SOURCE_DIR) / "samples" / name, run.Dir() / to);
     }
+    for (const auto& [name, text] : c.writes) run.Write(name, text);
+    for (const std::string& d : c.dates) {
+        std::tm when{};
+        std::istringstream in(d.substr(d.find('=') + 1));
+        in >> std::get_time(&when, "%Y-%m-%d %H:%M:%S");
+        when.tm_isdst = -1;
+        struct timespec times[2] = {{std::mktime(&when), 0}, {std::mktime(&when), 0}};
+        EXPECT_EQ(utimensat(AT_FDCWD, (run.Dir() / d.substr(0, d.find('='))).c_str(), times, 0), 0)
+            << d;
+    }
+    if (!c.programs.empty()) {
+        std::string programs;
+        for (const std::string& line : c.programs) programs += line + "\n";
+        run.Write("config/mirevo/programs.ini", programs);
+    }
     std::string events;
     for (const std::string& e : c.events) events += e + "\n";
     EXPECT_EQ(run.Run(events, c.args + file), c.exit);
-    EXPECT_EQ(run.Trace(), c.expect) << run.Read("stderr.txt");
+    std::vector<std::string> trace = run.Trace();
+    // On a mismatch, the trace as header lines, to compare with the script's.
+    std::string as_header;
+    for (const std::string& line : trace)
+        as_header += "; expect: " +
+                     Replace(Replace(line, "アニメーション制御エラーだわ。", "{ERROR}"),
+                             "アニメーション制御", "{SCRIPT}") +
+                     "\n";
+    EXPECT_EQ(trace, c.expect) << run.Read("stderr.txt") << as_header;
     std::string ini = run.Read(c.name + ".ini");
     for (const auto& [key, value] : c.saved) EXPECT_EQ(SavedValue(ini, key), value) << key;
+    for (const auto& [name, text] : c.has) {
+        // A host program that a script started may still be finishing its work.
+        for (int i = 0; i < 100 && run.Read(name) != text; ++i) usleep(20 * 1000);
+        EXPECT_EQ(run.Read(name), text) << name;
+    }
+    for (const std::string& name : c.gone) EXPECT_FALSE(fs::exists(run.Dir() / name)) << name;
+    for (const std::string& pair : c.same_time) {
+        std::string a = pair.substr(0, pair.find(' ')), b = pair.substr(pair.find(' ') + 1);
+        std::error_code ea, eb;
+        EXPECT_EQ(fs::last_write_time(run.Dir() / a, ea), fs::last_write_time(run.Dir() / b, eb))
+            << pair;
+        EXPECT_FALSE(ea || eb) << pair;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptFile, ::testing::ValuesIn(Cases()),

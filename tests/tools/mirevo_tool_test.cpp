@@ -1,5 +1,6 @@
 // mirevo-tool and mirevo's own options, run as the built programs are run by users.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -244,10 +245,10 @@ TEST_F(MirevoTool, AFolderAmongTheInputsIsSaidToBeOne) {
 }
 
 TEST_F(MirevoTool, APictureBeyondMemorySaysSoAndGoesOn) {
-    // 300 MB of pixels (a sparse file) pass what global memory gives: the memory
-    // question has nobody to answer it, so it is given up, and the next file is read.
-    auto p = test::pictures::MakePicture(24, 10000, 1, false, 0, 1);
-    p.height = 10000;
+    // 72 MB of pixels (a sparse file) pass the largest block global memory gives: the
+    // memory question has nobody to answer it, so it is given up, and the next file is read.
+    auto p = test::pictures::MakePicture(24, 6000, 1, false, 0, 1);
+    p.height = 4000;
     p.pixels.clear();
     Bytes head = test::pictures::BmpFile(p);
     Put("huge.bmp", head);
@@ -406,10 +407,34 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
         EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
     }
+    // A command's own page: its usage and options, none of the other commands'.
+    struct Page {
+        const char* args;
+        const char* has;
+        const char* lacks;
+    } pages[] = {
+        {"render --help", "--on-change", "--format"},
+        {"help render", "--window", "--comments"},
+        {"check -h", "--comments", "--seconds"},
+        {"convert --help", "--format", "--fps"},
+    };
+    for (const Page& p : pages) {
+        SCOPED_TRACE(p.args);
+        Outcome r = Start("mirevo-tool", p.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(p.has), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(p.lacks), std::string::npos) << r.out;
+        EXPECT_LT(r.out.size(), Start("mirevo-tool", "--help").out.size());
+    }
     // mirevo --help explains every option on its line, as mirevo-tool's does.
     std::string help = Start("mirevo", "--help").out;
     for (const win::command_line::Option& o : win::headless::ProgramOptions()) {
         SCOPED_TRACE(o.name);
+        // The options a restarted session is started with are not the user's to give.
+        if (!o.help) {
+            EXPECT_EQ(help.find(std::string("--") + o.name), std::string::npos) << help;
+            continue;
+        }
         std::size_t at = help.find(std::string("--") + o.name + (o.value ? " " : ""));
         ASSERT_NE(at, std::string::npos) << help;
         std::size_t end = help.find('\n', at);
@@ -417,6 +442,134 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
         if (rest.size() < 30) rest = help.substr(end + 1, help.find('\n', end + 1) - end - 1);
         EXPECT_NE(rest.find(o.help), std::string::npos) << rest;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A failed write costs nothing that was there: a read-only picture and a folder under the
+// output's name both stay, and the failure is said.
+TEST_F(MirevoTool, AFailedWriteKeepsWhatWasThere) {
+    Put("a.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 4, false, 16, 9)));
+    sandbox_.WriteFile("work/keep.png", "my own picture");
+    chmod(sandbox_.HostPath("work/keep.png").c_str(), 0444);
+    sandbox_.MakeDir("work/x.png");
+    for (const char* out : {"keep.png", "x.png", "keep.bmp"}) {
+        SCOPED_TRACE(out);
+        if (std::string(out) == "keep.bmp") {
+            sandbox_.WriteFile("work/keep.bmp", "also mine");
+            chmod(sandbox_.HostPath("work/keep.bmp").c_str(), 0444);
+        }
+        Outcome r = Tool(std::string("convert a.bmp ") + out);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string(out) + ": cannot be written\n");
+    }
+    EXPECT_EQ(sandbox_.ReadFile("work/keep.png"), "my own picture");
+    EXPECT_EQ(sandbox_.ReadFile("work/keep.bmp"), "also mine");
+    EXPECT_TRUE(std::filesystem::is_directory(sandbox_.HostPath("work/x.png")));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e :
+         std::filesystem::directory_iterator(sandbox_.HostPath("work"))) {
+        ++files;
+    }
+    EXPECT_EQ(files, 4u) << "a.bmp keep.png keep.bmp x.png, no temporary file";
+}
+
+// An output that is an input's own file, by its name or another, is refused before
+// anything is written.
+TEST_F(MirevoTool, AnOutputThatIsAnInputIsRefused) {
+    Bytes original = test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 4, false, 16, 9));
+    Put("a.bmp", original);
+    Put("b.bmp", original);
+    std::filesystem::create_symlink("a.bmp", sandbox_.HostPath("work/same.bmp"));
+    struct Case {
+        const char* args;
+        const char* err;
+    } cases[] = {
+        {"convert -o . --format bmp a.bmp", "a.bmp: not written: ./a.bmp is this input file"},
+        {"convert a.bmp same.bmp", "a.bmp: not written: same.bmp is this input file"},
+        {"convert -o . --format bmp b.cs a.bmp", "a.bmp: not written"},
+    };
+    Put("b.cs", test::pictures::CsFile(test::pictures::MakePicture(8, 2, 2, false, 4, 1), {}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Tool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+        EXPECT_EQ(Get("a.bmp"), original);
+    }
+    EXPECT_FALSE(sandbox_.Exists("work/b.bmp") && Get("b.bmp") != original);
+}
+
+// A pipe or a device is refused at once by its name: the tool never waits on one.
+TEST_F(MirevoTool, PipesAndDevicesAreRefusedAtOnce) {
+    ASSERT_EQ(mkfifo(sandbox_.HostPath("work/pipe.bmp").c_str(), 0644), 0);
+    Put("good.bmp", test::pictures::BmpFile(test::pictures::MakePicture(8, 2, 2, false, 4, 1)));
+    Outcome r = Tool("info pipe.bmp /dev/zero good.bmp");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "pipe.bmp: is a device or a pipe, not a picture\n"
+              "/dev/zero: is a device or a pipe, not a picture\n");
+    EXPECT_EQ(r.out.rfind("good.bmp: format=BMP", 0), 0u) << r.out;
+}
+
+// Headers no device bitmap can be made of are refused before their pixels, with the
+// message that says the picture cannot be shown.
+TEST_F(MirevoTool, ImpossibleHeadersSayWhy) {
+    struct Case {
+        const char* name;
+        int bits;
+        DWORD compression;
+        long width, height;
+    } cases[] = {
+        {"bits2.bmp", 2, BI_RGB, 4, 4},        {"bits7.bmp", 7, BI_RGB, 4, 4},
+        {"bits33.bmp", 33, BI_RGB, 4, 4},      {"fields.bmp", 16, 3, 4, 4},
+        {"rle8of4.bmp", 4, BI_RLE8, 4, 4},     {"jpeg.bmp", 24, 4, 4, 4},
+        {"wide.bmp", 1, BI_RGB, 32768, 1},     {"tall.bmp", 1, BI_RGB, 1, 40000},
+        {"many.bmp", 1, BI_RGB, 16384, 16385},
+    };
+    std::string args = "info", expected;
+    for (const Case& c : cases) {
+        auto p = test::pictures::MakePicture(8, 2, 2, false, 4, 1);
+        Bytes file = test::pictures::BmpFile(p);
+        test::pictures::Set32(&file, 18, static_cast<std::uint32_t>(c.width));
+        test::pictures::Set32(&file, 22, static_cast<std::uint32_t>(c.height));
+        test::pictures::Set16(&file, 28, static_cast<unsigned>(c.bits));
+        test::pictures::Set32(&file, 30, c.compression);
+        // The pixels the header names are there (sparse): only the header can refuse.
+        Put(c.name, file);
+        std::filesystem::resize_file(sandbox_.HostPath(std::string("work/") + c.name),
+                                     file.size() + 4ull * c.width * c.height + 4096);
+        args += std::string(" ") + c.name;
+        std::string upper = c.name;
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(ch));
+        expected += MessageLine(c.name, 82, "D:\\" + upper);
+    }
+    Outcome r = Tool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A host name with a backslash in it, and a picture whose DOS path would pass 144
+// characters (its folder then gets a letter of its own), open from the command line.
+TEST_F(MirevoTool, NamesWithABackslashAndDeepFoldersOpen) {
+    Bytes file = test::pictures::BmpFile(test::pictures::MakePicture(8, 3, 2, false, 4, 1));
+    Put("a\\b.bmp", file);
+    std::string deep = "work";
+    for (int i = 0; i < 20; ++i) deep += "/folder" + std::to_string(i);
+    sandbox_.WriteFile(deep + "/deep.bmp", std::string(file.begin(), file.end()));
+    std::string deep_path = sandbox_.HostPath(deep + "/deep.bmp");
+    Outcome r = Tool("info 'a\\b.bmp' '" + deep_path + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("a\\b.bmp: format=BMP", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(deep_path + ": format=BMP method=- width=3 height=2"), std::string::npos)
+        << r.out;
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ std::string Describe(std::span<const Option> table) {
     constexpr std::size_t kColumn = 26;
     std::string text;
     for (const Option& o : table) {
+        if (!o.help) continue;
         std::string names = o.letter ? std::string("  -") + o.letter + ", " : std::string("      ");
         names += NameOf(o);
         if (o.value) names += std::string(" ") + o.value;

@@ -15,7 +15,7 @@ struct Option {
     const char* name;       // the long name, without "--"
     char letter;            // the short name, or 0
     const char* value;      // the value's name in the help ("DIR"); null for a flag
-    const char* help;       // one line
+    const char* help;       // one line; null for an option the help does not show
     unsigned groups = ~0u;  // the caller's own (which runs the option applies to)
 };
 

@@ -1,4 +1,4 @@
-// The events file of headless runs: one event a line, read whole before anything runs.
+// The events file of headless runs: one event a line, all read before anything runs.
 #pragma once
 
 #include <optional>
@@ -24,6 +24,7 @@ struct Event {
         kAnswer,
         kScreenshot,
         kClose,
+        kDisk,  // text the drive letter, x the disk's number
     };
     Kind kind = Kind::kWait;
     int line = 0;
@@ -42,6 +43,13 @@ struct EventsError {
 // Parses the text of an events file (UTF-8). A "#" that begins a line, or follows a
 // blank outside the text of `type`, starts a comment; blank lines are skipped. On the
 // first unknown or malformed line, returns nothing and sets error.
+// A line longer than kLongestEventLine bytes is refused.
 std::optional<std::vector<Event>> ParseEvents(std::string_view text, EventsError* error);
+// The same for a file, read a piece at a time, so that no line past the limit is ever
+// held whole (a device that never ends a line is refused at its first line). An error
+// of line 0 means the file could not be opened.
+std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, EventsError* error);
+
+inline constexpr std::size_t kLongestEventLine = 8192;
 
 }  // namespace win::headless

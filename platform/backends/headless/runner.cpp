@@ -1,14 +1,14 @@
 #include "platform/backends/headless/runner.h"
 
 #include <strings.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/backends/headless/events.h"
 #include "platform/backends/headless/headless.h"
@@ -33,6 +33,44 @@ bool ParseScreenSize(const std::string& s, int* w, int* h) {
     *w = a;
     *h = b;
     return true;
+}
+
+std::optional<std::pair<char, int>> ParseDisk(const std::string& text) {
+    char letter = 0, extra = 0;
+    int disk = 0;
+    if (std::sscanf(text.c_str(), "%c:%d%c", &letter, &disk, &extra) != 2 || disk < 1 ||
+        !std::isalpha(static_cast<unsigned char>(letter))) {
+        return std::nullopt;
+    }
+    return std::make_pair(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))),
+                          disk);
+}
+
+std::vector<std::string> RestartArguments(const std::vector<std::string>& kept,
+                                          const tasks::RestartPrograms& plan) {
+    std::vector<std::string> args = kept;
+    args.push_back("--dos-command-line");
+    args.push_back(plan.command_line);
+    for (const std::string& other : plan.others) {
+        args.push_back("--start");
+        args.push_back(other);
+    }
+    for (const std::string& disk : dos::DiskOptions()) {
+        args.push_back("--disk");
+        args.push_back(disk);
+    }
+    return args;
+}
+
+void ExecAgain(const std::vector<std::string>& args) {
+    std::vector<std::string> words{"mirevo"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv("/proc/self/exe", argv.data());
 }
 
 bool IsProgramSwitch(const std::string& arg) {
@@ -69,8 +107,10 @@ constexpr command_line::Option kProgramOptions[] = {
      kWindowRun | kHeadlessRun},
     {"scale", 0, "N", "each pixel as N x N, 1 to 16 (the most that fits)", kWindowRun},
     {"fullscreen", 0, nullptr, "fill the display (Alt+Enter switches)", kWindowRun},
-    {"mount", 0, "X:=DIR[:ro]", "the host folder DIR as drive X: (:ro read-only)",
+    {"mount", 0, "X:=DIR[,DIR...][:ro]",
+     "the folder DIR (a set of disks: DIR,DIR,...) as X: (:ro read-only)",
      kWindowRun | kHeadlessRun},
+    {"disk", 0, "X:N", "start with disk N of the set on drive X:", kWindowRun | kHeadlessRun},
     {"trace", 0, "FILE", "write what the program shows and asks to FILE",
      kWindowRun | kHeadlessRun},
     {"seed", 0, "N", "fix the program's random numbers (0 to 65535)", kHeadlessRun},
@@ -78,6 +118,10 @@ constexpr command_line::Option kProgramOptions[] = {
     {"screenshot", 0, "FILE", "write the screen at the end as PNG to FILE", kHeadlessRun},
     {"help", 'h', nullptr, "show this help and end", kWindowRun | kHeadlessRun},
     {"version", 0, nullptr, "show the version and end", kWindowRun | kHeadlessRun},
+    // What a restarted session is started with (ExitWindows(EW_RESTARTWINDOWS)).
+    {"resume-at", 0, "EVENT:TIME", nullptr, kHeadlessRun},
+    {"dos-command-line", 0, "LINE", nullptr, kWindowRun | kHeadlessRun},
+    {"start", 0, "LINE", nullptr, kWindowRun | kHeadlessRun},
 };
 
 struct Options {
@@ -89,6 +133,15 @@ struct Options {
     std::string trace_file;
     std::string screenshot_file;
     std::vector<std::string> program_args;
+    // The options again, as a restart passes them on.
+    std::vector<std::string> kept;
+    // After a restart: where the events go on, the clock, the program's own command
+    // line (DOS), and the other programs the session starts.
+    std::optional<std::size_t> resume_event;
+    std::uint64_t resume_time = 0;
+    std::optional<std::string> dos_command_line;
+    std::vector<std::string> start;
+    std::vector<std::pair<char, int>> disks;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
@@ -123,7 +176,33 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
             o->trace_file = v;
         } else if (name == "screenshot") {
             o->screenshot_file = v;
+        } else if (name == "resume-at") {
+            unsigned long long event = 0, time = 0;
+            if (std::sscanf(v.c_str(), "%llu:%llu", &event, &time) != 2) {
+                *error = "--resume-at takes EVENT:TIME";
+                return false;
+            }
+            o->resume_event = static_cast<std::size_t>(event);
+            o->resume_time = time;
+            continue;
+        } else if (name == "dos-command-line") {
+            o->dos_command_line = v;
+            continue;
+        } else if (name == "start") {
+            o->start.push_back(v);
+            continue;
+        } else if (name == "disk") {
+            auto disk = ParseDisk(v);
+            if (!disk) {
+                *error = "--disk takes X:N, not \"" + v + "\"";
+                return false;
+            }
+            o->disks.push_back(*disk);
+            continue;
         }
+        if (name == "headless") continue;
+        o->kept.push_back("--" + name);
+        if (g.option->value) o->kept.push_back(v);
     }
     o->program_args = std::move(parsed->operands);
     return true;
@@ -167,6 +246,9 @@ class EventPlayer {
 
     bool stopped() const { return stopped_; }
     bool failed() const { return failed_; }
+    // The next event to expand; a restart goes on from there.
+    std::size_t Next() const { return next_; }
+    void SkipTo(std::size_t next) { next_ = std::min(next, events_.size()); }
 
   private:
     void Fail(const Event& e, const std::string& message) {
@@ -237,14 +319,9 @@ class EventPlayer {
                 break;
             case Event::Kind::kDrop:
                 steps_.push_back([paths = e.paths] {
-                    std::vector<std::string> dos;
-                    for (const std::string& p : paths) {
-                        auto d = dos::HostToDosPath(p);
-                        dos.push_back(d ? *d : cp932::FromUtf8(p));
-                    }
                     POINT at;
                     GetCursorPos(&at);
-                    shell::DropFiles(dos, at);
+                    shell::DropHostFiles(paths, at);
                     return true;
                 });
                 break;
@@ -273,6 +350,16 @@ class EventPlayer {
             case Event::Kind::kClose:
                 steps_.push_back([] {
                     user::EndWindowsSession(true);
+                    return true;
+                });
+                break;
+            case Event::Kind::kDisk:
+                steps_.push_back([this, e] {
+                    if (!dos::ChangeDisk(e.text[0], e.x)) {
+                        Fail(e, "disk: the drive has no such disk");
+                        return false;
+                    }
+                    trace_.Line("disk " + e.text + ": " + std::to_string(e.x));
                     return true;
                 });
                 break;
@@ -323,7 +410,7 @@ std::string ProgramUsage() {
            "\n"
            "In the window: F1 help, Alt opens the menus, Alt+Enter full screen,\n"
            "Ctrl+Alt+Plus and Ctrl+Alt+Minus the scale, Print Screen saves a screenshot\n"
-           "into the pictures folder.\n"
+           "into the pictures folder, Ctrl+F12 puts the next disk of a set in its drive.\n"
            "Exit status: the program's own; 2 for wrong options.\n";
 }
 
@@ -333,16 +420,13 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
     if (!ParseOptions(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
     std::vector<Event> events;
     if (!options.events_file.empty()) {
-        std::ifstream in(options.events_file, std::ios::binary);
-        if (!in) {
+        EventsError parse_error;
+        auto parsed = ReadEventsFile(options.events_file, &parse_error);
+        if (!parsed && parse_error.line == 0) {
             std::fprintf(stderr, "mirevo: cannot read the events file %s\n",
                          options.events_file.c_str());
             return 2;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        EventsError parse_error;
-        auto parsed = ParseEvents(text.str(), &parse_error);
         if (!parsed) {
             std::fprintf(stderr, "%s:%d: %s\n", options.events_file.c_str(), parse_error.line,
                          parse_error.message.c_str());
@@ -352,15 +436,23 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
     }
     std::FILE* trace_out = nullptr;
     if (!options.trace_file.empty()) {
-        trace_out = std::fopen(options.trace_file.c_str(), "w");
+        // A restarted session goes on with the trace of the one before.
+        trace_out = std::fopen(options.trace_file.c_str(), options.resume_event ? "a" : "w");
         if (!trace_out) {
             std::fprintf(stderr, "mirevo: cannot write the trace %s\n", options.trace_file.c_str());
             return 2;
         }
     }
     for (const dos::MountSpec& m : options.mounts) {
-        if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
+        if (!dos::Mount(m)) {
             std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            if (trace_out) std::fclose(trace_out);
+            return 2;
+        }
+    }
+    for (const auto& [letter, disk] : options.disks) {
+        if (!dos::ChangeDisk(letter, disk)) {
+            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
             if (trace_out) std::fclose(trace_out);
             return 2;
         }
@@ -371,6 +463,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
     {
         Session session(options.width, options.height);
         session::FixRandomSeed(options.seed);
+        if (options.resume_event) session.Clock().Set(options.resume_time);
         Trace trace(trace_out, session.Clock());
         int exec_observer = tasks::AddExecObserver([](std::string_view cmd, UINT show, UINT r) {
             user::NotifyProgramStarted(cmd, show, r);
@@ -387,6 +480,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
         };
         EventPlayer player(session, trace, std::move(events), options.events_file, final_screenshot,
                            watcher);
+        if (options.resume_event) player.SkipTo(*options.resume_event);
         session.SetDriver([&] { return player.Step(); });
         if (watcher) session.SetIdleWatch([&] { watcher->Idle(session); });
         // A program that never takes WM_QUIT is ended here, its trace complete.
@@ -397,8 +491,32 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
             std::fflush(stdout);
             std::_Exit(status);
         });
-        std::string command_line = ProgramCommandLine(options.program_args);
+        std::string command_line = options.dos_command_line
+                                       ? *options.dos_command_line
+                                       : ProgramCommandLine(options.program_args);
+        for (const std::string& other : options.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+        session::RequestRestart(false);
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
+        if (session::RestartRequested() && !player.failed()) {
+            trace.Line("restart");
+            tasks::RestartPrograms plan = tasks::ReadRestartPrograms();
+            // A recording (mirevo-tool render) ends at the restart: the process is not
+            // this program to be started again.
+            if (plan.program && !watcher) {
+                if (trace_out) std::fflush(trace_out);
+                std::vector<std::string> again{"--headless"};
+                again.insert(again.end(), options.kept.begin(), options.kept.end());
+                again.push_back("--resume-at");
+                again.push_back(std::to_string(player.Next()) + ":" +
+                                std::to_string(session.Now()));
+                ExecAgain(RestartArguments(again, plan));
+                std::fprintf(stderr, "mirevo: cannot start the session again\n");
+                code = 1;
+            } else {
+                // Nothing starts this program again: the session ends here.
+                code = 0;
+            }
+        }
         stopped = player.stopped();
         failed = player.failed();
         event_failed = failed;

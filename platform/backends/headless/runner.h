@@ -5,9 +5,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backends/headless/command_line.h"
+#include "platform/kernel/tasks.h"
 #include "win/types.h"
 
 namespace win::headless {
@@ -44,6 +46,17 @@ bool ParseScreenSize(const std::string& text, int* width, int* height);
 // The program's command line from the arguments after the options: the file as a DOS
 // path, then its switches, in code page 932.
 std::string ProgramCommandLine(const std::vector<std::string>& args);
+// "X:N" of --disk: the drive letter (upper case) and the disk's number; empty when
+// malformed.
+std::optional<std::pair<char, int>> ParseDisk(const std::string& text);
+// What a restarted session is started with: the kept options, then the program's DOS
+// command line and the other programs that WIN.INI names, and the disks in the drives.
+std::vector<std::string> RestartArguments(const std::vector<std::string>& kept,
+                                          const tasks::RestartPrograms& plan);
+// Starts this program again in place of this process with the arguments; returns only
+// when it cannot.
+void ExecAgain(const std::vector<std::string>& args);
+
 // One of the program's own switches, "/show-min" or "/show-hide" (in any case).
 bool IsProgramSwitch(const std::string& arg);
 

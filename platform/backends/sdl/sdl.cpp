@@ -289,12 +289,16 @@ std::string Session::SaveScreenshot() {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::string base = dir + "/mirevo-" + stamp;
     std::string path = base + ".png";
-    struct stat st;
-    for (int n = 2; stat(path.c_str(), &st) == 0 && n < 1000; ++n) {
+    // Never over a picture that is there, even one made while this one was written.
+    for (int n = 2; n < 1000; ++n) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) {
+            if (gdi::WritePng(path, gdi::Screen(), Replace::kOnlyNew)) return path;
+            if (stat(path.c_str(), &st) != 0) return {};
+        }
         path = base + "-" + std::to_string(n) + ".png";
     }
-    if (!gdi::WritePng(path, gdi::Screen())) return {};
-    return path;
+    return {};
 }
 
 void Session::UpdateTitle() {
@@ -516,6 +520,18 @@ void Session::Wait(int timeout_ms) {
                         if (key == HostKey::kFullscreen) SetFullscreen(!Fullscreen());
                         if (key == HostKey::kScaleUp) SetScale(scale_ + 1);
                         if (key == HostKey::kScaleDown) SetScale(scale_ - 1);
+                        if (key == HostKey::kNextDisk) {
+                            char drive = dos::FirstDiskSetDrive();
+                            int disk = drive ? dos::NextDisk(drive) : 0;
+                            if (disk && dos::ChangeDisk(drive, disk)) {
+                                m.status = "Disk " + std::to_string(disk) + " in drive " +
+                                           std::string(1, drive) + ":";
+                            } else {
+                                m.status = "No set of disks is mounted (--mount A:=DIR1,DIR2)";
+                            }
+                            std::fprintf(stderr, "mirevo: %s\n", m.status.c_str());
+                            m.status_until = clock_.NowMs() + kStatusMs;
+                        }
                         if (key == HostKey::kScreenshot) {
                             std::string path = SaveScreenshot();
                             m.status = path.empty() ? "Screenshot could not be written"
@@ -557,10 +573,13 @@ void Session::Wait(int timeout_ms) {
                     SDL_free(e.drop.file);
                 }
                 break;
-            case SDL_DROPCOMPLETE:
-                DropHostFiles(m.drops);
+            case SDL_DROPCOMPLETE: {
+                // A message box about the drop may pump events while it is up.
+                std::vector<std::string> drops = std::move(m.drops);
                 m.drops.clear();
+                DropHostFiles(drops);
                 break;
+            }
             default:
                 break;
         }
@@ -569,17 +588,13 @@ void Session::Wait(int timeout_ms) {
 
 bool Session::DropHostFiles(const std::vector<std::string>& host_paths) {
     Impl& m = *impl_;
-    std::vector<std::string> paths;
-    for (const std::string& host : host_paths) {
-        if (auto dos = dos::HostToDosPath(host)) paths.push_back(*dos);
-    }
     // The drag held the pointer, so the window has not heard where it is.
     int gx = 0, gy = 0, wx = 0, wy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     SDL_GetWindowPosition(m.window, &wx, &wy);
     POINT p = ToScreen(m.renderer, gx - wx, gy - wy);
     user::InjectMouseMove(p.x, p.y);
-    return !paths.empty() && shell::DropFiles(paths, user::State().cursor_pos);
+    return shell::DropHostFiles(host_paths, user::State().cursor_pos);
 }
 
 bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {

@@ -101,6 +101,8 @@ int VirtualKeyOf(int keycode, int scancode) {
 HostKey HostKeyOf(int keycode, unsigned modifiers) {
     bool alt = (modifiers & KMOD_ALT) != 0, ctrl = (modifiers & KMOD_CTRL) != 0;
     if (keycode == SDLK_PRINTSCREEN) return HostKey::kScreenshot;
+    // The next disk of a set into its drive, as the user changed disks by hand.
+    if (ctrl && !alt && keycode == SDLK_F12) return HostKey::kNextDisk;
     if (alt && !ctrl && (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER)) {
         return HostKey::kFullscreen;
     }

@@ -6,6 +6,7 @@
 #include "platform/backends/headless/trace.h"
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/session_settings.h"
 #include "platform/kernel/tasks.h"
 #include "win/windows.h"
 
@@ -18,6 +19,12 @@ struct RunOptions {
     std::vector<dos::MountSpec> mounts;
     std::string trace_file;
     std::vector<std::string> program_args;
+    // The options again, as a restart passes them on; after a restart, the program's
+    // DOS command line, the other programs to start and the disks in the drives.
+    std::vector<std::string> kept;
+    std::optional<std::string> dos_command_line;
+    std::vector<std::string> start;
+    std::vector<std::pair<char, int>> disks;
 };
 
 bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* error) {
@@ -51,7 +58,23 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
             o->mounts.push_back(*spec);
         } else if (name == "trace") {
             o->trace_file = v;
+        } else if (name == "dos-command-line") {
+            o->dos_command_line = v;
+            continue;
+        } else if (name == "start") {
+            o->start.push_back(v);
+            continue;
+        } else if (name == "disk") {
+            auto disk = headless::ParseDisk(v);
+            if (!disk) {
+                *error = "--disk takes X:N, not \"" + v + "\"";
+                return false;
+            }
+            o->disks.push_back(*disk);
+            continue;
         }
+        o->kept.push_back("--" + name);
+        if (g.option->value) o->kept.push_back(v);
     }
     o->program_args = std::move(parsed->operands);
     return true;
@@ -64,8 +87,14 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     std::string error;
     if (!Parse(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
     for (const dos::MountSpec& m : options.mounts) {
-        if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
+        if (!dos::Mount(m)) {
             std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            return 2;
+        }
+    }
+    for (const auto& [letter, disk] : options.disks) {
+        if (!dos::ChangeDisk(letter, disk)) {
+            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
             return 2;
         }
     }
@@ -94,8 +123,25 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
                 std::fflush(stdout);
                 std::_Exit(0);
             });
-            std::string command_line = headless::ProgramCommandLine(options.program_args);
+            std::string command_line = options.dos_command_line
+                                           ? *options.dos_command_line
+                                           : headless::ProgramCommandLine(options.program_args);
+            for (const std::string& other : options.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+            session::RequestRestart(false);
             code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
+            if (session::RestartRequested()) {
+                trace.Line("restart");
+                tasks::RestartPrograms plan = tasks::ReadRestartPrograms();
+                if (plan.program) {
+                    if (trace_out) std::fclose(trace_out);
+                    session.reset();
+                    // The session starts again as a new process: a new window.
+                    headless::ExecAgain(headless::RestartArguments(options.kept, plan));
+                    std::fprintf(stderr, "mirevo: cannot start the session again\n");
+                    return 1;
+                }
+                code = 0;
+            }
             trace.Line("exit " + std::to_string(code));
             user::SetAbandonHandler(nullptr);
             tasks::RemoveExecObserver(exec_observer);

@@ -68,6 +68,16 @@ LONG _llseek(HFILE file, LONG offset, int origin);
 // 0, or HFILE_ERROR for a handle that is not open.
 HFILE _lclose(HFILE file);
 
+// The layer's own: a file written whole or not at all. fill gets a handle to a new file
+// beside path (reading and writing) and returns TRUE when all is written; only then
+// does the new file take path's place, replacing a file there, with the date and time
+// that fill gave it (_dos_setftime). Otherwise the new file goes and whatever was at
+// path stays as it was. The layer closes the handle. 0, or a DOS error: 3 the folder
+// does not exist, 5 denied (a read-only drive or file, a folder at path), 29 the write
+// failed (fill returned FALSE, or the disk is full).
+using FillFileProc = BOOL (*)(HFILE file, void* context);
+UINT WriteFileWhole(LPCSTR path, FillFileProc fill, void* context);
+
 // ---- Windows and System directories ----
 
 // "C:\WINDOWS" and "C:\WINDOWS\SYSTEM": the length copied (without the terminator), or,

@@ -20,6 +20,11 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int default_value, LPCSTR 
 // write leaves it as it was. FALSE when the file cannot be written (a read-only drive,
 // no such directory) or the names would not read back (a line break, a key with "=").
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// The layer's own: sets (or, for a null value, deletes) count keys of one section in one
+// replace of the file, so that the keys of one action are saved all or not at all. FALSE,
+// changing nothing, when any of them cannot be written.
+BOOL WritePrivateProfileKeys(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count,
+                             LPCSTR file);
 
 // The same on WIN.INI.
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR default_text, LPSTR out, int size);
