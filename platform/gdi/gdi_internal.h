@@ -98,6 +98,12 @@ bool ReadPng(const std::string& host_path, Surface* pixels);
 
 // ---- Lines of text ----------------------------------------------------------------
 
+// The system font's glyph of a code point: 16 rows of 2 bytes, leftmost pixel in the high
+// bit, and its width in pixels (8 or 16); null and 0 where the font has none.
+const std::uint8_t* GlyphOf(char32_t cp, int* width);
+// The font file the built-in glyphs were made from.
+const char* GlyphSource();
+
 // One line of a text broken as DrawText breaks it: the bytes [begin, end) of the text
 // (the blanks at a break left out) and the line's width in pixels.
 struct TextLine {
