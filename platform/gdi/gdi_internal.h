@@ -88,9 +88,13 @@ Surface* BitmapSurface(HBITMAP bitmap);
 
 // ---- PNG files --------------------------------------------------------------------
 
+// How hard a PNG is packed: small files to keep (goldens, converted pictures), or fast
+// ones to look at (screenshots), somewhat larger.
+enum class PngPacking { kSmall, kFast };
 // Writes the pixels as an 8-bit RGB PNG to a host path; false (and no file left
 // behind) when it cannot be written.
-bool WritePng(const std::string& host_path, const Surface& pixels);
+bool WritePng(const std::string& host_path, const Surface& pixels,
+              PngPacking packing = PngPacking::kSmall);
 // The same with an oFFs chunk: the picture's position (x, y) in pixels.
 bool WritePng(const std::string& host_path, const Surface& pixels, int x, int y);
 // Reads an RGB or RGBA PNG (alpha dropped); false when it cannot be read.

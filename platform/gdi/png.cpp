@@ -9,7 +9,7 @@
 
 namespace win::gdi {
 
-bool WritePng(const std::string& host_path, const Surface& pixels) {
+bool WritePng(const std::string& host_path, const Surface& pixels, PngPacking packing) {
     if (pixels.width() == 0 || pixels.height() == 0) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -17,6 +17,8 @@ bool WritePng(const std::string& host_path, const Surface& pixels) {
     image.width = static_cast<png_uint_32>(pixels.width());
     image.height = static_cast<png_uint_32>(pixels.height());
     image.format = PNG_FORMAT_BGR;
+    // No row filters and light compression.
+    if (packing == PngPacking::kFast) image.flags |= PNG_IMAGE_FLAG_FAST;
     bool ok = png_image_write_to_file(&image, host_path.c_str(), 0, pixels.data(),
                                       static_cast<png_int_32>(pixels.stride()), nullptr) != 0;
     png_image_free(&image);

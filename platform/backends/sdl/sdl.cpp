@@ -282,7 +282,7 @@ std::string Session::SaveScreenshot() {
     for (int n = 2; stat(path.c_str(), &st) == 0 && n < 1000; ++n) {
         path = base + "-" + std::to_string(n) + ".png";
     }
-    if (!gdi::WritePng(path, gdi::Screen())) return {};
+    if (!gdi::WritePng(path, gdi::Screen(), gdi::PngPacking::kFast)) return {};
     return path;
 }
 
