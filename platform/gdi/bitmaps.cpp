@@ -1,6 +1,7 @@
 // Device bitmaps and their conversion from and to device-independent bitmaps.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -173,15 +174,33 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
     std::vector<std::uint8_t> rle;
     if (dib.compression != BI_RGB) DecodeRle(dib, bits, &rle);
     int width = std::min(dib.width, s->width());
+    // The colours as numbers, so that four pixels' twelve bytes go in two moves.
+    std::uint64_t colour[256];
+    if (dib.bits <= 8) {
+        for (int i = 0; i < 256; ++i) {
+            const auto& c = dib.table[i];
+            colour[i] = c[0] | c[1] << 8 | static_cast<std::uint64_t>(c[2]) << 16;
+        }
+    }
+    auto indexed = [&](std::uint8_t* d, const std::uint8_t* idx, int n) {
+        int x = 0;
+        for (; x + 4 <= n; x += 4, d += 12) {
+            std::uint64_t c2 = colour[idx[x + 2]];
+            std::uint64_t low = colour[idx[x]] | colour[idx[x + 1]] << 24 | c2 << 48;
+            auto high = static_cast<std::uint32_t>(c2 >> 16 | colour[idx[x + 3]] << 8);
+            std::memcpy(d, &low, 8);
+            std::memcpy(d + 8, &high, 4);
+        }
+        for (; x < n; ++x, d += 3) std::memcpy(d, &colour[idx[x]], 3);
+    };
     for (int k = 0; k < count; ++k) {
         int r = first + k;
         int y = s->height() - 1 - r;
         if (y < 0 || y >= s->height()) continue;
         std::uint8_t* d = s->Row(y);
-        PrefetchForWrite(d, static_cast<std::size_t>(width) * 3);
         if (dib.compression != BI_RGB) {
             const std::uint8_t* idx = rle.data() + static_cast<std::size_t>(r) * dib.width;
-            for (int x = 0; x < width; ++x) std::memcpy(d + x * 3, dib.table[idx[x]].data(), 3);
+            indexed(d, idx, width);
             continue;
         }
         std::size_t offset = static_cast<std::size_t>(k) * dib.stride;
@@ -210,7 +229,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
                 }
                 break;
             case 8:
-                for (int x = 0; x < n; ++x) std::memcpy(d + x * 3, dib.table[src[x]].data(), 3);
+                indexed(d, src, n);
                 break;
             case 4:
                 for (int x = 0; x < n; ++x) {
