@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/gdi/state.h"
-#include "platform/kernel/large_buffers.h"
 
 namespace win::gdi {
 
