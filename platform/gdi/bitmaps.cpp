@@ -1,6 +1,7 @@
 // Device bitmaps and their conversion from and to device-independent bitmaps.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -174,6 +175,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
     if (dib.compression != BI_RGB) DecodeRle(dib, bits, &rle);
     int width = std::min(dib.width, s->width());
     // The colours as numbers, so that four pixels' twelve bytes go in two moves.
+    static_assert(std::endian::native == std::endian::little);
     std::uint64_t colour[256];
     if (dib.bits <= 8) {
         for (int i = 0; i < 256; ++i) {
