@@ -7,6 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/gdi/state.h"
 
 namespace win::gdi {
@@ -168,6 +172,31 @@ void DecodeRle(const DibLayout& dib, const std::uint8_t* bits, std::vector<std::
     }
 }
 
+// Surfaces larger than this are written around the cache: a picture of many megabytes
+// does not stay there anyway, and a store that misses it otherwise first reads the line
+// it is about to fill.
+constexpr std::size_t kStreamFromBytes = std::size_t{16} << 20;
+
+// Copies n bytes to a surface row, around the cache when stream is set.
+void PutRow(std::uint8_t* d, const std::uint8_t* s, std::size_t n, bool stream) {
+#if defined(__x86_64__)
+    if (stream) {
+        std::size_t head = std::min(n, (16 - reinterpret_cast<std::uintptr_t>(d) % 16) % 16);
+        std::memcpy(d, s, head);
+        d += head;
+        s += head;
+        n -= head;
+        for (; n >= 16; n -= 16, d += 16, s += 16) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        }
+    }
+#else
+    (void)stream;
+#endif
+    std::memcpy(d, s, n);
+}
+
 // Writes DIB rows [first, first + count) (counted from the bottom; bits holds row
 // `first` first) into the surface, bottoms aligned.
 void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int count, Surface* s) {
@@ -183,7 +212,11 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
             colour[i] = c[0] | c[1] << 8 | static_cast<std::uint64_t>(c[2]) << 16;
         }
     }
-    auto indexed = [&](std::uint8_t* d, const std::uint8_t* idx, int n) {
+    bool stream = s->stride() * static_cast<std::size_t>(s->height()) >= kStreamFromBytes;
+    // A row of a large surface is made here, in the cache, then put around it.
+    std::vector<std::uint8_t> row_bytes(stream ? static_cast<std::size_t>(width) * 3 + 16 : 0);
+    auto indexed = [&](std::uint8_t* to, const std::uint8_t* idx, int n) {
+        std::uint8_t* d = stream ? row_bytes.data() : to;
         int x = 0;
         for (; x + 4 <= n; x += 4, d += 12) {
             std::uint64_t c2 = colour[idx[x + 2]];
@@ -193,6 +226,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
             std::memcpy(d + 8, &high, 4);
         }
         for (; x < n; ++x, d += 3) std::memcpy(d, &colour[idx[x]], 3);
+        if (stream && n > 0) PutRow(to, row_bytes.data(), static_cast<std::size_t>(n) * 3, true);
     };
     for (int k = 0; k < count; ++k) {
         int r = first + k;
@@ -215,7 +249,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
         int n = static_cast<int>(std::min<std::size_t>(width, have * 8 / dib.bits));
         switch (dib.bits) {
             case 24:
-                std::memcpy(d, src, static_cast<std::size_t>(n) * 3);
+                PutRow(d, src, static_cast<std::size_t>(n) * 3, stream);
                 break;
             case 32:
                 for (int x = 0; x < n; ++x) std::memcpy(d + x * 3, src + x * 4, 3);
@@ -249,6 +283,10 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
             std::memset(d + n * 3, 0, static_cast<std::size_t>(width - n) * 3);
         }
     }
+#if defined(__x86_64__)
+    // The stores around the cache are seen by every later read, of any thread.
+    if (stream) _mm_sfence();
+#endif
 }
 
 // The colour table GetDIBits gives for 1, 4 and 8 bits: the context's palette when the
