@@ -47,7 +47,16 @@ RunTableResult DecodeRunTable(const BYTE* packed, DWORD packed_size, const BYTE*
         }
         const BYTE* value = values + 4 * index;
         DWORD units = std::min<DWORD>(count, (out_size - at) / 4);
-        for (DWORD k = 0; k < units; ++k, at += 4) std::memcpy(out + at, value, 4);
+        // Two units at a time.
+        std::uint32_t unit;
+        std::memcpy(&unit, value, 4);
+        std::uint64_t pair = unit | static_cast<std::uint64_t>(unit) << 32;
+        DWORD k = 0;
+        for (; k + 2 <= units; k += 2, at += 8) std::memcpy(out + at, &pair, 8);
+        if (k < units) {
+            std::memcpy(out + at, &unit, 4);
+            at += 4;
+        }
         if (units < static_cast<DWORD>(count) && at < out_size) {
             // The output ends inside a unit: its first bytes still go in.
             std::memcpy(out + at, value, out_size - at);
