@@ -33,12 +33,14 @@ done
 stats() {  # min and median of microsecond figures, in ms
     tr ' ' '\n' <<<"$1" | grep . | sort -n | awk '{a[NR]=$1} END {printf "%.1f %.1f", a[1]/1000, a[int((NR+1)/2)]/1000}'
 }
+declare -A mins medians
 for n in "${names[@]}"; do
     read -r min median <<<"$(stats "${times[$n]}")"
+    mins[$n]=$min
+    medians[$n]=$median
     printf '%-11s min %6.1f ms  median %6.1f ms\n' "$n" "$min" "$median"
 done
-# The screenshot's own cost, round by round.
-paste -d' ' <(tr ' ' '\n' <<<"${times[screenshot]}" | grep .) \
-            <(tr ' ' '\n' <<<"${times[picture]}" | grep .) |
-    awk '{print $1 - $2}' | sort -n |
-    awk '{a[NR]=$1} END {printf "screenshot cost: min %.1f ms  median %.1f ms\n", a[1]/1000, a[int((NR+1)/2)]/1000}'
+# The screenshot's own cost: the two runs' difference.
+awk -v a="${mins[screenshot]}" -v b="${mins[picture]}" -v c="${medians[screenshot]}" \
+    -v d="${medians[picture]}" \
+    'BEGIN {printf "screenshot cost: min %.1f ms  median %.1f ms\n", a - b, c - d}'
