@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "animation/animation_engine.h"
+#include "animation/desktop_display.h"
 #include "app/application_state.h"
 #include "app/commands_menu.h"
 #include "app/dialog_box.h"
@@ -16,6 +18,7 @@
 #include "image/clipboard.h"
 #include "image/device_bitmaps.h"
 #include "image/load_file.h"
+#include "image/merge_point.h"
 #include "look/look.h"
 #include "support/file_table.h"
 #include "support/font_metrics.h"
@@ -250,6 +253,7 @@ void OpenSequence(HWND window) {
         UpdateWindow(window);
         RepaintView(ViewWindow);
         ValidateRect(ViewWindow, nullptr);
+        if (MergePointMode) ShowMergePoint(OverlayPoint.x, OverlayPoint.y);
         static constexpr WORD kFileButtons[] = {105, 201};
         for (WORD command : kFileButtons) {
             EnableCommand(window, command, MF_ENABLED);
@@ -353,17 +357,16 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
         case 150:
             SlideShowState = 1;
             AutoTimeGiven = FALSE;
-            ComposeMode = 0;
+            EndMergePoint();
             OpenSequence(main_window);
             return 1;
         case 102:
-            ComposeMode = 0;
+            EndMergePoint();
             OpenSequence(main_window);
             return 1;
         case 105:
-            // The merge point and its overlay come with the composing of pictures.
             SlideShowState = 0;
-            ComposeMode = 1;
+            StartMergePoint();
             OpenSequence(main_window);
             return 1;
         case 199:
@@ -456,6 +459,8 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
                 KillTimer(window, kSlideShowTimer);
                 SlideShowTimer = 0;
                 if (!IsIconic(window)) PostMessage(window, WM_COMMAND, 102, 0);
+            } else {
+                AdvanceCel(window);
             }
             return 0;
         case WM_DROPFILES:
@@ -470,6 +475,9 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 int ShutDown(HWND main_window, int code) {
+    RestoreDesktop();
+    // Timers 1 and 3, the input hook, and every frame and cel bitmap the play list owns.
+    StopContinuousDisplay(main_window, TRUE);
     if (SlideShowTimer) {
         KillTimer(main_window, kSlideShowTimer);
         SlideShowTimer = 0;
@@ -477,6 +485,7 @@ int ShutDown(HWND main_window, int code) {
     DeleteLookObjects();
     CloseAllSlots();
     DeleteCurrentPicture();
+    EndMergePoint();
     CloseHelp(main_window);
     if (code != 0) FatalError(main_window, code);
     return code;

@@ -33,6 +33,15 @@ bool RegisterClasses(HINSTANCE instance) {
     // "Mirevo_Child" comes with the message window.
 }
 
+// The window is MainWindow, one of its children, or a window it owns: the help viewer,
+// a program of its own on the old system, keeps its keys to itself.
+bool OfMainWindow(HWND main, HWND window) {
+    for (HWND w = window; w; w = GetParent(w)) {
+        if (w == main) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int MirevoMain(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show) {
@@ -80,7 +89,9 @@ int MirevoMain(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int 
     UpdateWindow(main);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-        if (TranslateAccelerator(main, accelerators, &msg)) continue;
+        if (OfMainWindow(main, msg.hwnd) && TranslateAccelerator(main, accelerators, &msg)) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }

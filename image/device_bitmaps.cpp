@@ -4,42 +4,67 @@
 #include "support/memory_blocks.h"
 #include "support/program_windows.h"
 
-HBITMAP DuplicateBitmap(HWND owner, HBITMAP bitmap, HPALETTE palette) {
+BOOL ReadDibCopy(HWND owner, HDC dc, HBITMAP bitmap, WORD bit_count, DibCopy* copy) {
+    *copy = DibCopy{};
     BITMAP info;
-    if (bitmap == 0 || GetObject(bitmap, sizeof info, &info) != sizeof info) return 0;
-    WORD bit_count = info.bmBitsPixel == 16 ? 24 : info.bmBitsPixel;
+    if (bitmap == 0 || GetObject(bitmap, sizeof info, &info) != sizeof info) return FALSE;
+    if (bit_count == 16) bit_count = 24;
     // In 32 bits and checked: a 16-bit stride would wrap for wide pictures and leave the
     // pixel block short of what GetDIBits writes.
     unsigned long long stride =
         (static_cast<unsigned long long>(bit_count) * info.bmWidth + 31) / 32 * 4;
     unsigned long long size = stride * static_cast<unsigned long long>(info.bmHeight);
-    if (info.bmWidth <= 0 || info.bmHeight <= 0 || size > 0xFFFFFFFFull) return 0;
+    if (info.bmWidth <= 0 || info.bmHeight <= 0 || size > 0xFFFFFFFFull) return FALSE;
 
-    HGLOBAL header_block = AllocBlock(owner, kHeaderBlockBytes);
-    HGLOBAL pixel_block = header_block != 0 ? AllocBlock(owner, static_cast<DWORD>(size)) : 0;
-    auto* header =
-        pixel_block != 0 ? static_cast<BITMAPINFOHEADER*>(LockBlock(owner, header_block)) : nullptr;
-    void* pixels = header != nullptr ? LockBlock(owner, pixel_block) : nullptr;
-    HBITMAP duplicate = 0;
-    if (pixels != nullptr) {
-        HDC display = CreateDC("Display", nullptr, nullptr, nullptr);
-        HPALETTE old_palette = palette != 0 ? SelectPalette(display, palette, FALSE) : 0;
-        if (palette != 0) RealizePalette(display);
-        *header = BITMAPINFOHEADER{};
-        header->biSize = sizeof(BITMAPINFOHEADER);
-        header->biWidth = info.bmWidth;
-        header->biHeight = info.bmHeight;
-        header->biPlanes = info.bmPlanes;
-        header->biBitCount = bit_count;
-        header->biSizeImage = static_cast<DWORD>(size);
-        auto* dib = reinterpret_cast<BITMAPINFO*>(header);
-        if (GetDIBits(display, bitmap, 0, info.bmHeight, pixels, dib, DIB_RGB_COLORS) > 0)
-            duplicate = CreateDIBitmap(display, header, CBM_INIT, pixels, dib, DIB_RGB_COLORS);
-        if (palette != 0) SelectPalette(display, old_palette, FALSE);
-        DeleteDC(display);
+    copy->header_block = AllocBlock(owner, kHeaderBlockBytes);
+    if (copy->header_block) copy->pixel_block = AllocBlock(owner, static_cast<DWORD>(size));
+    if (copy->pixel_block)
+        copy->header = static_cast<BITMAPINFOHEADER*>(LockBlock(owner, copy->header_block));
+    if (copy->header) copy->pixels = static_cast<BYTE*>(LockBlock(owner, copy->pixel_block));
+    if (!copy->pixels) {
+        FreeDibCopy(copy);
+        return FALSE;
     }
-    FreeBlock(&pixel_block);
-    FreeBlock(&header_block);
+    *copy->header = BITMAPINFOHEADER{};
+    copy->header->biSize = sizeof(BITMAPINFOHEADER);
+    copy->header->biWidth = info.bmWidth;
+    copy->header->biHeight = info.bmHeight;
+    copy->header->biPlanes = 1;
+    copy->header->biBitCount = bit_count;
+    copy->header->biSizeImage = static_cast<DWORD>(size);
+    auto* dib = reinterpret_cast<BITMAPINFO*>(copy->header);
+    if (GetDIBits(dc, bitmap, 0, info.bmHeight, copy->pixels, dib, DIB_RGB_COLORS) <= 0) {
+        FreeDibCopy(copy);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void FreeDibCopy(DibCopy* copy) {
+    FreeBlock(&copy->pixel_block);
+    FreeBlock(&copy->header_block);
+    *copy = DibCopy{};
+}
+
+WORD BitCountOf(HBITMAP bitmap) {
+    BITMAP info;
+    if (bitmap == 0 || GetObject(bitmap, sizeof info, &info) != sizeof info) return 0;
+    return info.bmBitsPixel == 16 ? 24 : info.bmBitsPixel;
+}
+
+HBITMAP DuplicateBitmap(HWND owner, HBITMAP bitmap, HPALETTE palette) {
+    HDC display = CreateDC("Display", nullptr, nullptr, nullptr);
+    HPALETTE old_palette = palette != 0 ? SelectPalette(display, palette, FALSE) : 0;
+    if (palette != 0) RealizePalette(display);
+    HBITMAP duplicate = 0;
+    DibCopy copy;
+    if (ReadDibCopy(owner, display, bitmap, BitCountOf(bitmap), &copy)) {
+        duplicate = CreateDIBitmap(display, copy.header, CBM_INIT, copy.pixels,
+                                   reinterpret_cast<BITMAPINFO*>(copy.header), DIB_RGB_COLORS);
+        FreeDibCopy(&copy);
+    }
+    if (palette != 0) SelectPalette(display, old_palette, FALSE);
+    DeleteDC(display);
     return duplicate;
 }
 

@@ -4,6 +4,23 @@
 
 #include "win/windows.h"
 
+// A device bitmap read out as a device-independent picture into two movable blocks,
+// both locked while the copy lives.
+struct DibCopy {
+    HGLOBAL header_block = 0;
+    HGLOBAL pixel_block = 0;
+    BITMAPINFOHEADER* header = nullptr;  // with room for 256 colour entries
+    BYTE* pixels = nullptr;
+};
+// Reads the bitmap at the bit count (16 is read as 24) through the palette selected in
+// dc. FALSE, with nothing held, when the bitmap is not one, its pixels do not fit in 32
+// bits, or the memory cannot be had (the owner is asked to retry first).
+BOOL ReadDibCopy(HWND owner, HDC dc, HBITMAP bitmap, WORD bit_count, DibCopy* copy);
+// Frees both blocks; the copy becomes empty.
+void FreeDibCopy(DibCopy* copy);
+// The bitmap's own bit count (16 taken as 24), 0 when it is not a bitmap.
+WORD BitCountOf(HBITMAP bitmap);
+
 // A new device bitmap of the same size and contents, made through a device-independent
 // copy drawn with the palette (0 for none), or 0 when the memory cannot be had (the
 // owner is asked to retry first) or the bitmap is not one.

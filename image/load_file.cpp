@@ -1,7 +1,11 @@
 #include "image/load_file.h"
 
+#include "animation/animation_engine.h"
+#include "animation/desktop_display.h"
+#include "animation/play_list.h"
 #include "app/application_state.h"
 #include "image/bitmap_reader.h"
+#include "image/merge_point.h"
 #include "support/memory_blocks.h"
 #include "support/program_windows.h"
 #include "support/text_utilities.h"
@@ -11,7 +15,7 @@ Picture CurrentPicture;
 BOOL DesktopMode = FALSE;
 int ComposeMode = 0;
 BOOL MaskedCompose = FALSE;
-COLORREF MaskColour = 0;
+KeyColour MaskColour;
 BOOL KeepAnimation = FALSE;
 
 namespace {
@@ -75,19 +79,38 @@ int LoadPicture(HWND owner, LPCSTR directory, LPCSTR name) {
         if (palette) DeleteObject(palette);
         return 1;
     }
-    // Stopping a running continuous display comes with the animation engine.
-    KeepAnimation = FALSE;
+    if (KeepAnimation) {
+        KeepAnimation = FALSE;
+    } else {
+        StopContinuousDisplay(owner, FALSE);
+    }
     if (ComposeMode == 0 || !CurrentPicture.bitmap) {
         Replace(bitmap, palette);
         return 0;
     }
-    // The merge point's overlay and the masked compose come with the composing of
-    // pictures; until then such a load is refused and changes nothing.
-    BOOL plain = !MaskedCompose;
-    if (plain) DrawOnto(bitmap, palette, x, y);
+    if (MergePointMode) {
+        if (OverlayPicture) DeleteObject(OverlayPicture);
+        OverlayPicture = bitmap;
+        if (palette) DeleteObject(palette);
+        OverlayPoint = {static_cast<short>(x), static_cast<short>(y)};
+        return 0;
+    }
+    if (MaskedCompose) {
+        HBITMAP composed = ComposeMasked(owner, CurrentPicture.bitmap, bitmap,
+                                         CurrentPicture.palette, palette, x, y, MaskColour);
+        DeleteObject(bitmap);
+        if (palette) DeleteObject(palette);
+        // A compose that failed leaves CurrentPicture as it was.
+        if (composed) {
+            DeleteObject(CurrentPicture.bitmap);
+            CurrentPicture.bitmap = composed;
+        }
+        return 0;
+    }
+    DrawOnto(bitmap, palette, x, y);
     DeleteObject(bitmap);
     if (palette) DeleteObject(palette);
-    return plain ? 0 : 1;
+    return 0;
 }
 
 }  // namespace
@@ -104,10 +127,18 @@ FileKind KindOfFile(LPCSTR name) {
 }
 
 int LoadFile(HWND owner, LPCSTR directory, LPCSTR name) {
-    // Play lists and scripts are refused until their loaders exist: nothing is shown,
-    // so the caller leaves the caption and the menus as they were.
-    if (KindOfFile(name) != FileKind::kPicture) return 1;
-    return LoadPicture(owner, directory, name);
+    switch (KindOfFile(name)) {
+        case FileKind::kPlayList:
+            return LoadPlayList(owner, directory, name);
+        case FileKind::kPicture:
+            return LoadPicture(owner, directory, name);
+        case FileKind::kDesktopPlayList:
+            return ShowDesktopPlayList(owner, directory, name);
+        default:
+            // Scripts are refused until their loader exists: nothing is shown, so the
+            // caller leaves the caption and the menus alone.
+            return 1;
+    }
 }
 
 void DeleteCurrentPicture() {

@@ -2,6 +2,7 @@
 // a picture into CurrentPicture, or draws it onto CurrentPicture.
 #pragma once
 
+#include "image/compose_masked.h"
 #include "win/windows.h"
 
 // The picture the view shows.
@@ -19,7 +20,7 @@ extern BOOL DesktopMode;
 // (through the mask colour when MaskedCompose is set).
 extern int ComposeMode;
 extern BOOL MaskedCompose;
-extern COLORREF MaskColour;
+extern KeyColour MaskColour;
 // The next picture load leaves a running continuous display alone (and clears this).
 extern BOOL KeepAnimation;
 

@@ -1,18 +1,20 @@
-// The commands of mirevo-tool, each given the arguments after its name; each returns
-// the exit status.
+// The commands of mirevo-tool, each given the options and the operands after its name;
+// each returns the exit status.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "platform/backends/headless/command_line.h"
 
 namespace tool {
 
-int RunConvert(const std::vector<std::string>& args);
-int RunInfo(const std::vector<std::string>& args);
+int RunConvert(const win::command_line::Parsed& args);
+int RunInfo(const win::command_line::Parsed& args);
 
 // The usage text of all commands.
-const char* Usage();
-// A wrong command line: the reason and the usage on standard error; the exit status.
+std::string Usage();
+// A wrong command line: the reason and a pointer to --help, in one line on standard
+// error; the exit status.
 int WrongArguments(const std::string& reason);
 
 }  // namespace tool

@@ -1,7 +1,13 @@
 // mirevo-tool convert: pictures as the viewer shows them, written as PNG, BMP or PPM.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "tools/commands.h"
 #include "tools/picture_output.h"
@@ -23,35 +29,63 @@ std::string BaseName(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The picture on standard output: written as to a file, then copied there.
+bool WriteToStandardOutput(Format format, const Picture& picture) {
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    if (ec) folder = "/tmp";
+    std::string name = (folder / "mirevo-tool-XXXXXX").string();
+    int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    close(fd);
+    bool ok = WritePicture(name, format, picture);
+    if (std::FILE* in = ok ? std::fopen(name.c_str(), "rb") : nullptr) {
+        char buffer[65536];
+        std::size_t n;
+        while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+            ok = std::fwrite(buffer, 1, n, stdout) == n;
+        }
+        ok = !std::ferror(in) && ok;
+        std::fclose(in);
+    } else {
+        ok = false;
+    }
+    std::remove(name.c_str());
+    return std::fflush(stdout) == 0 && ok;
+}
+
 }  // namespace
 
-int RunConvert(const std::vector<std::string>& args) {
+int RunConvert(const win::command_line::Parsed& args) {
     std::optional<std::string> directory;
     std::optional<Format> format;
-    std::vector<std::string> files;
-    bool options_done = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (options_done || a.empty() || a[0] != '-' || a == "-") {
-            files.push_back(a);
-        } else if (a == "--") {
-            options_done = true;
-        } else if (a == "-o" || a == "--format") {
-            if (i + 1 == args.size()) return WrongArguments(a + " needs a value");
-            const std::string& value = args[++i];
-            if (a == "-o") {
-                directory = value;
-            } else if (!(format = FormatNamed(value))) {
-                return WrongArguments("unknown format " + value + " (png, bmp or ppm)");
-            }
-        } else {
-            return WrongArguments("unknown option " + a);
+    for (const win::command_line::Given& g : args.options) {
+        if (std::string_view(g.option->name) == "output") {
+            directory = g.value;
+        } else if (!(format = FormatNamed(g.value))) {
+            return WrongArguments("unknown format " + g.value + " (png, bmp or ppm)");
         }
     }
+    const std::vector<std::string>& files = args.operands;
 
     std::vector<Job> jobs;
     if (directory) {
         if (files.empty()) return WrongArguments("convert -o DIR needs at least one file");
+        if (*directory == "-")
+            return WrongArguments("-o takes a folder; for standard output: convert IN -");
+        // A missing folder is made, as the inputs' pictures go there.
+        std::error_code ec;
+        if (!std::filesystem::exists(*directory, ec)) {
+            std::filesystem::create_directories(*directory, ec);
+            if (ec) {
+                PrintError(*directory + ": the folder cannot be made: " + ec.message());
+                return kExitAllFailed;
+            }
+        }
+        if (!std::filesystem::is_directory(*directory, ec)) {
+            PrintError(*directory + ": is not a folder");
+            return kExitAllFailed;
+        }
         Format chosen = format.value_or(Format::kPng);
         std::string dir = *directory;
         if (dir.back() != '/') dir += '/';
@@ -60,12 +94,37 @@ int RunConvert(const std::vector<std::string>& args) {
         }
     } else {
         if (files.size() != 2) return WrongArguments("convert takes IN OUT, or -o DIR IN...");
+        if (files[1] == "-") {
+            if (isatty(STDOUT_FILENO)) {
+                return WrongArguments("standard output is a terminal: redirect it or name OUT");
+            }
+            if (!format) format = Format::kPng;
+        }
         if (!format) format = FormatOfPath(files[1]);
         if (!format) {
             return WrongArguments("the extension of " + files[1] +
                                   " names no format: use .png, .bmp, .ppm or --format");
         }
         jobs.push_back({files[0], files[1]});
+    }
+
+    // An output that is an input's own file (by any name or link) would replace a
+    // picture before or after it is read: the whole run is refused before anything.
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+    for (const Job& job : jobs) {
+        struct stat st;
+        if (stat(job.input.c_str(), &st) == 0)
+            inputs.emplace(std::pair{st.st_dev, st.st_ino}, job.input);
+    }
+    for (const Job& job : jobs) {
+        struct stat st;
+        if (stat(job.output.c_str(), &st) != 0) continue;
+        auto same = inputs.find({st.st_dev, st.st_ino});
+        if (same != inputs.end()) {
+            PrintError(same->second + ": not written: " + job.output +
+                       " is this input file itself; nothing was written");
+            return kExitAllFailed;
+        }
     }
 
     Session session;
@@ -88,8 +147,11 @@ int RunConvert(const std::vector<std::string>& args) {
             continue;
         }
         Format f = directory ? format.value_or(Format::kPng) : *format;
-        if (!WritePicture(job.output, f, picture)) {
-            PrintError(job.output + ": cannot be written");
+        bool done = job.output == "-" ? WriteToStandardOutput(f, picture)
+                                      : WritePicture(job.output, f, picture);
+        if (!done) {
+            PrintError((job.output == "-" ? "standard output" : job.output) +
+                       ": cannot be written");
             ++failed;
             continue;
         }

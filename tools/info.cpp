@@ -6,18 +6,11 @@
 
 namespace tool {
 
-int RunInfo(const std::vector<std::string>& args) {
-    std::vector<std::string> files;
-    bool options_done = false;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return WrongArguments("unknown option " + a);
-        } else {
-            files.push_back(a);
-        }
+int RunInfo(const win::command_line::Parsed& args) {
+    if (!args.options.empty()) {
+        return WrongArguments(std::string("info takes no --") + args.options[0].option->name);
     }
+    const std::vector<std::string>& files = args.operands;
     if (files.empty()) return WrongArguments("info needs at least one file");
 
     Session session;

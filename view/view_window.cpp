@@ -1,8 +1,11 @@
 #include "view/view_window.h"
 
+#include "animation/animation_engine.h"
+#include "animation/play_list.h"
 #include "app/application_state.h"
 #include "image/device_bitmaps.h"
 #include "image/load_file.h"
+#include "image/merge_point.h"
 #include "look/look.h"
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
@@ -191,8 +194,9 @@ void LeftButtonDown(HWND window) {
             SetArrow();
         }
         PostMessage(MainWindow, WM_COMMAND, 1001, 0);
+    } else if (MouseAdvance) {
+        RestartSequenceOnClick();
     }
-    // A play list that advances by clicks restarts its sequence here, once it exists.
     SetActiveWindow(MainWindow);
 }
 
@@ -212,6 +216,7 @@ LRESULT SCREENPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             HDC dc = BeginPaint(window, &ps);
             if (!DesktopMode) PaintPicture(dc);
             EndPaint(window, &ps);
+            if (MergePointMode && !DesktopMode) ShowMergePoint(OverlayPoint.x, OverlayPoint.y);
             return 0;
         }
         case WM_SIZE:
@@ -226,7 +231,11 @@ LRESULT SCREENPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             Scroll(window, message == WM_VSCROLL, wparam, lparam);
             return 0;
         case WM_KEYDOWN:
-            KeyToScroll(window, wparam);
+            if (MergePointMode && GetKeyState(VK_SHIFT) < 0) {
+                MoveMergePoint(wparam, GetKeyState(VK_CONTROL) < 0);
+            } else {
+                KeyToScroll(window, wparam);
+            }
             return 0;
         case WM_MOUSEMOVE:
             MouseMove(window, lparam);

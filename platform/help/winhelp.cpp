@@ -1,7 +1,11 @@
 // WinHelp, and WINHELP.EXE as a stand-in task that opens the same viewer.
+#include <cstdio>
+#include <set>
 #include <string>
 
 #include "platform/help/viewer.h"
+#include "platform/kernel/codepage.h"
+#include "platform/kernel/drives.h"
 #include "platform/kernel/tasks.h"
 #include "win/windows.h"
 
@@ -22,6 +26,30 @@ std::string_view NextWord(std::string_view& text) {
     return word;
 }
 
+// The help file by its name; one that is there but not in this format (an old disc's
+// compiled help under the bundled file's name) is passed over for the file of that
+// name in the program's folder, and said once on standard error.
+std::optional<HelpFile> LoadOrBundled(std::string_view name, std::string* full) {
+    FileError error;
+    std::optional<HelpFile> file = LoadHelpFile(name, full, &error);
+    std::string folder = dos::ProgramDirectory();
+    if (file || folder.empty() || full->empty()) return file;
+    std::string_view base = name.substr(name.find_last_of("\\:/") + 1);
+    std::string bundled_path;
+    std::optional<HelpFile> bundled =
+        LoadHelpFile(folder + std::string(base), &bundled_path, nullptr);
+    if (!bundled || lstrcmpi(bundled_path.c_str(), full->c_str()) == 0) return file;
+    static std::set<std::string> said;
+    if (said.insert(*full).second) {
+        std::string why = error.line ? "line " + std::to_string(error.line) + ": " : "";
+        std::fprintf(stderr, "mirevo: %s is not a help file of this program (%s%s); %s is shown\n",
+                     cp932::ToUtf8(*full).c_str(), why.c_str(), error.message.c_str(),
+                     cp932::ToUtf8(bundled_path).c_str());
+    }
+    *full = bundled_path;
+    return bundled;
+}
+
 // WINHELP.EXE [-k KEY] FILE: the key's topic (the search at the key when no topic has
 // it), or the index. A file that cannot be read starts nothing ("file not found").
 UINT StartViewer(const tasks::StartedTask& task, std::string_view arguments, UINT) {
@@ -35,7 +63,7 @@ UINT StartViewer(const tasks::StartedTask& task, std::string_view arguments, UIN
     }
     if (first.empty()) return 2;
     std::string full;
-    std::optional<HelpFile> file = LoadHelpFile(first, &full, nullptr);
+    std::optional<HelpFile> file = LoadOrBundled(first, &full);
     if (!file) return 2;
     int topic = by_key ? file->FindKeyword(key) : -1;
     Page page = !by_key ? Page::kIndex : topic >= 0 ? Page::kTopic : Page::kSearch;
@@ -64,7 +92,7 @@ BOOL WinHelp(HWND, LPCSTR help_file, UINT command, DWORD data) {
         return FALSE;
     }
     std::string full;
-    std::optional<HelpFile> file = LoadHelpFile(help_file ? help_file : "", &full, nullptr);
+    std::optional<HelpFile> file = LoadOrBundled(help_file ? help_file : "", &full);
     if (!file) return FALSE;
     const char* key = LParamTo<const char>(static_cast<LPARAM>(data));
     switch (command) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -61,16 +62,17 @@ int main(int argc, char** argv) {
     win::help::InstallHelpStandIn();
     std::filesystem::path folder = ProgramFolder();
     if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
-    for (const std::string& a : args) {
-        if (a == "--version") {
-            std::puts("mirevo 8.00");
-            return 0;
-        }
-        if (a == "--help") {
-            std::fputs(win::sdl::SdlUsage(), stdout);
-            std::fputs(win::headless::HeadlessUsage(), stdout);
-            return 0;
-        }
+    std::string error;
+    std::optional<win::command_line::Parsed> parsed =
+        win::command_line::Parse(win::headless::ProgramOptions(), args, &error);
+    if (!parsed) return win::command_line::WrongArguments("mirevo", error);
+    if (parsed->Has("help")) {
+        std::fputs(win::headless::ProgramUsage().c_str(), stdout);
+        return 0;
+    }
+    if (parsed->Has("version")) {
+        std::puts("mirevo 8.00");
+        return 0;
     }
     std::vector<std::vector<std::string>> runs = win::sdl::OneRunPerFile(args);
     StartOthers(runs);

@@ -75,6 +75,7 @@ void InjectWheel(int vertical_notches, int horizontal_notches);
 // A host that delivers typed text as characters (InjectCharacter) sets this: keys then
 // make WM_CHAR only for what gives no text (Enter, Esc, Backspace, Tab, Ctrl+letter),
 // so nothing is typed twice and the host's keyboard layout and input method decide.
+// Alt chords give no host text: their WM_SYSCHAR is made from the key as ever.
 void SetHostTextInput(bool on);
 
 // The host's clipboard, for text: what the program sets as CF_TEXT reaches it, and text
@@ -110,6 +111,9 @@ bool RetrieveNow(MSG* msg);
 // case) returns 0 before any message, as when the system has no room for the window;
 // an empty name, or ResetUser, ends it.
 void FailWindowsOfClass(std::string_view class_name);
+// A test setting: the next count calls of SetTimer return 0, as when the system's timers
+// are all taken; a negative count fails every call until FailTimers(0) or ResetUser.
+void FailTimers(int count);
 
 // A clean desktop of the given size: all windows, classes, timers, hooks, the queue and
 // the clipboard are forgotten without messages.

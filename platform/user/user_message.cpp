@@ -500,8 +500,10 @@ BOOL TranslateMessage(const MSG* msg) {
     bool ctrl = (s.key_state[VK_CONTROL] & 0x80) != 0;
     bool caps = (s.key_state[VK_CAPITAL] & 0x01) != 0;
     unsigned c = CharacterOf(msg->wParam, shift, ctrl, caps);
-    // The host's text input gives the printable characters itself.
-    if (HostTextInput() && c >= 0x20 && c != 0x7F) c = 0;
+    // The host's text input gives the printable characters itself, but never those of
+    // an Alt chord: WM_SYSCHAR is made here, as the menus' mnemonics need it.
+    bool alt_chord = msg->message == WM_SYSKEYDOWN && (msg->lParam & 0x20000000);
+    if (HostTextInput() && !alt_chord && c >= 0x20 && c != 0x7F) c = 0;
     if (!c) return FALSE;
     Post(msg->hwnd, char_message, static_cast<WPARAM>(c), msg->lParam);
     return TRUE;

@@ -158,6 +158,7 @@ struct UserState {
     int hook_depth = 0;
 
     std::string failing_class;  // a test setting: windows of this class cannot be made
+    int failing_timers = 0;     // a test setting: SetTimer calls still to fail (< 0 all)
 };
 
 UserState& State();

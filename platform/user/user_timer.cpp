@@ -24,6 +24,10 @@ void KillWindowTimers(HWND h) {
     std::erase_if(State().timers, [h](const Timer& t) { return t.window == h; });
 }
 
+void FailTimers(int count) {
+    State().failing_timers = count;
+}
+
 }  // namespace win::user
 
 using namespace win::user;
@@ -31,6 +35,10 @@ using namespace win::user;
 UINT SetTimer(HWND window, UINT id, UINT elapse_ms, FARPROC callback) {
     UserState& s = State();
     if (window && !GetWindowObject(window)) return 0;
+    if (s.failing_timers != 0) {
+        if (s.failing_timers > 0) --s.failing_timers;
+        return 0;
+    }
     // A zero interval would fire on every pass of the queue; take the shortest one.
     UINT interval = std::max<UINT>(elapse_ms, 1);
     std::uint64_t now = Now();

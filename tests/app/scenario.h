@@ -39,7 +39,10 @@ inline int RowTop(int items_above, int separators_above) {
 
 class Scenario : public ::testing::Test {
   protected:
-    Scenario() { fs::create_directories(run_.Dir() / "pics"); }
+    // program: a name in the build folder, the program itself unless a test program.
+    explicit Scenario(std::string program = "mirevo") : run_(std::move(program)) {
+        fs::create_directories(run_.Dir() / "pics");
+    }
 
     void Write(const std::string& name, const test::pictures::Bytes& bytes) {
         run_.Write(name, bytes);

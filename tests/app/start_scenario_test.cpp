@@ -1,5 +1,7 @@
 // The program itself under the headless runner: the command line, dropped files, a
 // picture that cannot be read, and the end of the program, as the trace shows them.
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ const std::string kStart = "caption class=\"Mirevo\" text=\"Mirevista\"";
 const std::string kShownA = "caption class=\"Mirevo\" text=\"Mirevista - a.bmp\"";
 const std::string kShownB = "caption class=\"Mirevo\" text=\"Mirevista - b.bmp\"";
 const std::string kBeep = "beep";
+
+std::string LowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 std::string Box(const std::string& text) {
     return "box caption=\"Mirevista\" text=\"" + text + "\" style=0x0030 answer=1";
@@ -136,6 +143,40 @@ TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
         win::gdi::Surface viewer = Crop(Shot("help.png"), 216, 24, 560, 420);
         EXPECT_TRUE(mirevo::testing::MatchesGolden(viewer, c.golden));
     }
+}
+
+// The help viewer's keys are its own: Ctrl+O there opens no Open dialog, Alt+F4 closes
+// the viewer and not the program. A Mirevo.hlp of another format in the start folder
+// (an old disc's compiled help) is passed over for the one beside the program, said once.
+TEST_F(StartScenario, HelpKeepsItsKeysAndPassesOverAHelpFileOfAnotherFormat) {
+    test::pictures::Bytes compiled = {0x3F, 0x5F, 0x03, 0x00, 0x10, 0, 0, 0, 0xFF, 0xFF};
+    compiled.resize(512, 0);
+    Write("Mirevo.hlp", compiled);
+    ASSERT_EQ(Run("wait 300\nkey f1\nwait 300\nkey ctrl+o\nwait 300\nkey alt+f4\nwait 300\n"
+                  "key f1\nwait 300\nkey alt+f4\nwait 300\nclose\n",
+                  "--screen 800x600 a.bmp"),
+              0);
+    const std::string viewer = "caption class=\"HelpViewer\" text=\"Mirevista ヘルプ\"";
+    std::vector<std::string> expected = {kStart, kShownA, viewer, viewer, "exit 0"};
+    EXPECT_EQ(Trace(), expected);
+    std::string said = run_.Read("stderr.txt");
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("MIREVO.HLP is not a help file of this program"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Z:\\MIREVO.HLP is shown"), std::string::npos) << said;
+}
+
+// A folder on the command line opens the Open dialog in that folder: a name typed
+// there is that folder's file.
+TEST_F(StartScenario, AFolderOpensTheOpenDialogThere) {
+    ASSERT_EQ(Run("wait 500\ntype b.bmp\nkey enter\nwait 500\nclose\n", "pics"), 0);
+    std::vector<std::string> trace = Trace();
+    // The caption names the file as the dialog took it; its case is not the point here.
+    if (trace.size() > 2) trace[2] = LowerCase(trace[2]);
+    std::vector<std::string> expected = {kStart, "caption class=\"#32770\" text=\"開く\"",
+                                         LowerCase(kShownB), "exit 0"};
+    EXPECT_EQ(trace, expected);
+    EXPECT_EQ(run_.Read("stderr.txt"), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
+#include "tests/common/picture_files.h"
 #include "win/shell.h"
 #include "win/windows.h"
 
@@ -99,7 +101,8 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             // Answered here: the menu loop would hold the test's own thread until an Esc
             // that the test could then never send.
             if ((wparam & 0xFFF0) == SC_KEYMENU) {
-                Trace("keymenu");
+                // The character of an Alt chord (a mnemonic, or 32 for the system menu).
+                Trace(lparam ? "keymenu " + std::to_string(lparam) : "keymenu");
                 return 0;
             }
             return DefWindowProc(h, message, wparam, lparam);
@@ -276,7 +279,7 @@ TEST(SdlOptions, BadOptionsAreRefusedAndHeadlessIsChosenAmongThem) {
         {{"--scale"}, 2, "--scale needs a value"},
         {{"--screen", "10x10"}, 2, "--screen takes WIDTHxHEIGHT"},
         {{"--mount", "nonsense"}, 2, "--mount takes X:=DIR"},
-        {{"--events", "e.txt"}, 2, "unknown option --events"},  // a headless option
+        {{"--events", "e.txt"}, 2, "--events works only with --headless"},
         // --headless after an option's value still picks the headless runner.
         {{"--screen", "640x480", "--headless", "--events", "/nonexistent/e.txt"},
          2,
@@ -306,6 +309,7 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = TestProc;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hIcon = LoadIcon(0, IDI_APPLICATION);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     wc.lpszClassName = "SdlTest";
     ASSERT_TRUE(RegisterClass(&wc));
@@ -318,6 +322,9 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     session_->RunFor(100);
     ASSERT_NE(session_->NativeWindowId(), 0u);
     EXPECT_EQ(session_->Title(), "Test window");
+    // The host window shows the class icon, twice its size.
+    std::string icon = Output("xprop -id " + Win() + " _NET_WM_ICON | head -n 1");
+    EXPECT_NE(icon.find("Icon (64 x 64)"), std::string::npos) << icon;
     Xdotool({"windowfocus", "--sync", Win()});
 
     // Mouse: a click, a double click, a right click and the wheel, at scale 2.
@@ -377,6 +384,25 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(g_trace, std::vector<std::string>{"keymenu"});
     Xdotool({"key", "Escape"});
 
+    // Alt and a letter, and Alt+Space, reach the menus as WM_SYSCHAR, with either Alt,
+    // and type nothing.
+    g_trace.clear();
+    std::string typed = g_typed;
+    Xdotool({"key", "alt+v"});
+    Xdotool({"key", "alt+shift+f"});
+    Xdotool({"key", "alt+space"});
+    Xdotool({"key", "Alt_R+h"});
+    EXPECT_EQ(g_trace,
+              (std::vector<std::string>{"keymenu 118", "keymenu 70", "keymenu 32", "keymenu 104"}));
+    EXPECT_EQ(g_typed, typed);
+    // On a German keyboard the right Alt is AltGr: AltGr+Q types "@" and is no chord, and
+    // its release alone opens no menu.
+    ASSERT_EQ(std::system(("setxkbmap -display " + Server().Display() + " de").c_str()), 0);
+    Xdotool({"key", "ISO_Level3_Shift+q"});
+    EXPECT_EQ(std::system(("setxkbmap -display " + Server().Display() + " us").c_str()), 0);
+    EXPECT_EQ(g_typed, typed + "@");
+    EXPECT_EQ(g_trace.size(), 4u) << g_trace.back();
+
     // What the window shows, for a person to look at.
     win::gdi::Surface seen;
     ASSERT_TRUE(session_->ReadWindow(&seen));
@@ -402,6 +428,23 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_FALSE(session_->RunFor(200));
     EXPECT_EQ(g_trace, (std::vector<std::string>{"destroy"}));
     EXPECT_FALSE(IsWindow(window_));
+    session_.reset();
+}
+
+// A scale asked for that would make the window larger than the display is limited to
+// what fits, said on stderr, and the window stands in the middle of the display.
+TEST_F(SdlWindowTest, AScaleThatDoesNotFitIsLimitedAndCentred) {
+    std::string error;
+    testing::internal::CaptureStderr();
+    session_ = win::sdl::Session::Open({640, 480, 3, false}, &error);
+    std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(session_) << error;
+    EXPECT_EQ(session_->Scale(), 2);  // 3 x 480 is more than 1050
+    EXPECT_EQ(said, "mirevo: --scale 3 does not fit the display (1400 x 1050); 2 is used\n");
+    session_->RunFor(100);
+    std::string at =
+        Output("xwininfo -id " + Win() + " | awk '/Absolute upper-left/ { printf \"%s \", $4 }'");
+    EXPECT_EQ(at, std::to_string((1400 - 1280) / 2) + " " + std::to_string((1050 - 960) / 2) + " ");
     session_.reset();
 }
 
@@ -468,6 +511,74 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
         "box caption=\"Demo\" text=\"Save\\r\\\"changes\\\"?\" style=0x0023 answer=6",
         "caption class=\"Demo\" text=\"Demo - yes\"", "beep", "exit 7"};
     EXPECT_EQ(lines, want);
+}
+
+// A desktop play list of the program itself in a real window: the picture on the
+// program's desktop, MainWindow an icon, and a click on the desktop, through X, moving a
+// play list that waits for clicks on to its frames (seen in a Print Screen picture).
+TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
+    auto solid = [](int w, int h, COLORREF c) {
+        test::pictures::Picture p;
+        p.bits = 24;
+        p.width = w;
+        p.height = h;
+        for (int i = 0; i < w * h; ++i) {
+            p.pixels.push_back(GetBValue(c));
+            p.pixels.push_back(GetGValue(c));
+            p.pixels.push_back(GetRValue(c));
+        }
+        p.pixels.resize(p.PixelSize());  // w is a multiple of 4: no row padding
+        test::pictures::Bytes b = test::pictures::BmpFile(p);
+        return std::string(b.begin(), b.end());
+    };
+    std::ofstream(home_ / "base.bmp") << solid(64, 40, RGB(255, 0, 255));
+    std::ofstream(home_ / "red.bmp") << solid(16, 16, RGB(255, 0, 0));
+    std::ofstream(home_ / "green.bmp") << solid(16, 16, RGB(0, 255, 0));
+    std::ofstream(home_ / "show.bwa")
+        << "Bca Data\r\nDSK_POS 20 40\r\nNOL_SET base.bmp\r\n"
+           "TIM_SET mouse 0\r\nNOL_OFF red.bmp green.bmp NO_LOOP 1 100\r\n";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--screen", "640x480", "--scale",
+                       "1", (home_ / "show.bwa").string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    // The host window's title is MainWindow's caption, the play list's name.
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^show.bwa$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    std::filesystem::path pictures = home_ / "Pictures";
+    // Print Screen, and the picture it wrote: the n-th of the run.
+    auto shot = [&](std::size_t n) {
+        EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Print").c_str()), 0);
+        std::vector<std::filesystem::path> shots;
+        for (int i = 0; i < 100 && shots.size() < n; ++i) {
+            usleep(50 * 1000);
+            shots.clear();
+            if (std::filesystem::exists(pictures))
+                for (auto& e : std::filesystem::directory_iterator(pictures))
+                    shots.push_back(e.path());
+        }
+        std::sort(shots.begin(), shots.end());
+        win::gdi::Surface s;
+        if (shots.size() >= n) {
+            EXPECT_TRUE(win::gdi::ReadPng(shots[n - 1].string(), &s));
+        }
+        return s;
+    };
+    win::gdi::Surface before = shot(1);
+    ASSERT_EQ(before.width(), 640);
+    EXPECT_EQ(before.Pixel(20, 40), RGB(255, 0, 255));
+    EXPECT_EQ(before.Pixel(19, 40), RGB(192, 192, 192));
+    // Print Screen names its pictures by the second: the next one needs a new name.
+    sleep(1);
+    EXPECT_EQ(std::system(("xdotool mousemove --window " + wid + " 300 300 click 1").c_str()), 0);
+    usleep(500 * 1000);
+    win::gdi::Surface after = shot(2);
+    ASSERT_EQ(after.width(), 640);
+    EXPECT_EQ(after.Pixel(20, 40), RGB(0, 255, 0)) << "the sequence ran to its last frame";
+    EXPECT_EQ(after.Pixel(36, 40), RGB(255, 0, 255));
+    kill(pid, SIGTERM);
+    int status = 0;
+    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    reaper.pid = 0;
 }
 
 }  // namespace

@@ -287,6 +287,67 @@ TEST_F(QueueTest, CallWndProcHookSeesEverySentMessage) {
     EXPECT_EQ(g_hooked.size(), n);
 }
 
+// What a hook hears of a left press: the window and message of each WM_SETCURSOR and
+// WM_MOUSEACTIVATE whose lParam names the press.
+std::vector<std::pair<HWND, UINT>> g_presses;
+LRESULT PressHook(int code, WPARAM wp, LPARAM lp) {
+    auto* cwp = LParamTo<CWPSTRUCT>(lp);
+    if (code == HC_ACTION && cwp && HIWORD(cwp->lParam) == WM_LBUTTONDOWN &&
+        (cwp->message == WM_SETCURSOR || cwp->message == WM_MOUSEACTIVATE)) {
+        g_presses.emplace_back(cwp->hwnd, cwp->message);
+    }
+    return CallNextHookEx(g_hook, code, wp, lp);
+}
+
+TEST_F(QueueTest, TheHookHearsALeftPressOnEveryWindowAndOnTheDesktop) {
+    HWND other = Create("other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 0, 200, 150);
+    HWND child = Create("child", WS_CHILD | WS_VISIBLE, 10, 10, 50, 50, other, 1);
+    SetActiveWindow(main_);
+    session_.RunUntilIdle();
+    g_hook = SetWindowsHookEx(WH_CALLWNDPROC, ToFarProc(PressHook), 0, 0);
+    ASSERT_TRUE(g_hook);
+    struct Case {
+        const char* where;
+        POINT point;
+        HWND window;
+        bool activates;  // the window was not active: it is asked first
+    } cases[] = {
+        {"main's client", {100, 100}, main_, false},
+        {"a child of an inactive window", {430, 50}, child, true},
+        {"the caption of an inactive window", {500, 8}, main_, true},
+        {"the desktop", {800, 600}, GetDesktopWindow(), false},
+        {"the client of an inactive window", {550, 120}, other, true},
+        {"the client of the active window", {550, 120}, other, false},
+    };
+    // The third case clicks main_ while other is active; its press goes to main_ itself.
+    cases[2].point = {150, 8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        g_presses.clear();
+        session_.Click(c.point.x, c.point.y);
+        session_.RunUntilIdle();
+        // A child's default procedure asks its parent next; the window itself comes first.
+        std::vector<std::pair<HWND, UINT>> asked;
+        for (auto& p : g_presses)
+            if (p.first == c.window) asked.push_back(p);
+        std::vector<std::pair<HWND, UINT>> expected;
+        if (c.activates) expected.emplace_back(c.window, WM_MOUSEACTIVATE);
+        expected.emplace_back(c.window, WM_SETCURSOR);
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(std::count(g_presses.begin(), g_presses.end(),
+                             std::make_pair(c.window, static_cast<UINT>(WM_MOUSEACTIVATE))),
+                  c.activates ? 1 : 0);
+    }
+    // A press on a window that a modal box disables still reaches the hook.
+    EnableWindow(main_, FALSE);
+    g_presses.clear();
+    session_.Click(100, 100);
+    session_.RunUntilIdle();
+    EXPECT_EQ(g_presses, (std::vector<std::pair<HWND, UINT>>{{main_, WM_SETCURSOR}}));
+    EnableWindow(main_, TRUE);
+    EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+}
+
 TEST_F(QueueTest, WindowWordsLongsAndText) {
     EXPECT_EQ(SetWindowWord(main_, 0, 0x1234), 0);
     EXPECT_EQ(GetWindowWord(main_, 0), 0x1234);

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/runner.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "tests/common/kernel_sandbox.h"
@@ -152,7 +154,7 @@ TEST_F(MirevoTool, ConvertShowsThePicturesAsTheViewerDoes) {
 
         for (const char* format : {"png", "bmp", "ppm"}) {
             SCOPED_TRACE(format);
-            std::string out = std::string(c.name) + "." + format;
+            std::string out = std::string("out-") + c.name + "." + format;
             Outcome r = Tool("convert " + in + " " + out);
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.err, "");
@@ -258,17 +260,97 @@ TEST_F(MirevoTool, APictureBeyondMemorySaysSoAndGoesOn) {
     EXPECT_EQ(r.out.rfind("small.bmp: format=BMP", 0), 0u) << r.out;
 }
 
-TEST_F(MirevoTool, WrongArgumentsSayWhy) {
-    for (const char* args : {"", "frobnicate a.bmp", "convert", "convert a.bmp", "convert a b c",
-                             "convert a.bmp a.gif", "convert -o", "convert -o out",
-                             "convert --format gif a.bmp a.png", "convert --bogus a b", "info"}) {
-        SCOPED_TRACE(args);
-        Outcome r = Tool(args);
+// One line that says why and where help is, not the whole help.
+TEST_F(MirevoTool, WrongArgumentsSayWhyInOneLine) {
+    struct Case {
+        const char* program;
+        const char* args;
+        const char* why;
+    } cases[] = {
+        {"mirevo-tool", "", "no command given"},
+        {"mirevo-tool", "frobnicate a.bmp", "unknown command frobnicate"},
+        {"mirevo-tool", "convert", "convert takes IN OUT"},
+        {"mirevo-tool", "convert a.bmp", "convert takes IN OUT"},
+        {"mirevo-tool", "convert a b c", "convert takes IN OUT"},
+        {"mirevo-tool", "convert a.bmp a.gif", "names no format"},
+        {"mirevo-tool", "convert a.bmp -o", "-o needs a value (DIR)"},
+        {"mirevo-tool", "convert -o out", "needs at least one file"},
+        {"mirevo-tool", "convert --format gif a.bmp a.png", "unknown format gif"},
+        {"mirevo-tool", "convert --format=gif a.bmp a.png", "unknown format gif"},
+        {"mirevo-tool", "convert --bogus a b", "unknown option --bogus"},
+        {"mirevo-tool", "convert --bogus=1 a b", "unknown option --bogus"},
+        {"mirevo-tool", "convert -x a b", "unknown option -x"},
+        {"mirevo-tool", "convert --help=yes a b", "--help takes no value"},
+        {"mirevo-tool", "info", "info needs at least one file"},
+        {"mirevo-tool", "info --format png a.bmp", "info takes no --format"},
+        {"mirevo", "--bogus", "unknown option --bogus"},
+        {"mirevo", "--scale", "--scale needs a value (N)"},
+        {"mirevo", "--headless --scale 2", "--scale needs a window"},
+        {"mirevo", "--events e.txt", "--events works only with --headless"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args);
+        Outcome r = Start(c.program, c.args);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.err.rfind("mirevo-tool: ", 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("usage: mirevo-tool"), std::string::npos);
+        std::string program = c.program;
+        EXPECT_EQ(r.err.rfind(program + ": ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.substr(r.err.find(" (see ")), " (see " + program + " --help)\n") << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.out, "");
     }
+}
+
+// The conventions of the command line: an option's value after "=" or as the next word,
+// options among the files, "--" before a name that starts with "-", "-" for standard
+// output, a missing -o folder made, and an output that is its own input refused.
+TEST_F(MirevoTool, TheCommandLineFollowsTheConventions) {
+    Bytes good = test::pictures::BmpFile(test::pictures::MakePicture(8, 4, 3, false, 16, 9));
+    Put("good.bmp", good);
+    Put("-dash.bmp", good);
+    sandbox_.WriteFile("work/plain", "a file");
+    const std::string ppm = "P6\n4 3\n255\n";
+    struct Case {
+        const char* args;
+        int status;
+        const char* written;  // a file that must be there after, or null
+        std::string starts;   // what it starts with ("" for stdout's own check)
+        std::string err;
+    } cases[] = {
+        {"convert --format=ppm good.bmp a.out", 0, "a.out", ppm, ""},
+        {"convert --format ppm good.bmp b.out", 0, "b.out", ppm, ""},
+        {"convert good.bmp --format ppm c.out", 0, "c.out", ppm, ""},
+        {"convert -- -dash.bmp dash.ppm", 0, "dash.ppm", ppm, ""},
+        {"convert -o made/deep good.bmp", 0, "made/deep/good.png", "\x89PNG", ""},
+        {"convert --output=made2 --format bmp good.bmp", 0, "made2/good.bmp", "BM", ""},
+        {"convert -o plain good.bmp", 2, nullptr, "", "plain: is not a folder\n"},
+        {"convert good.bmp good.bmp", 2, "good.bmp", std::string(good.begin(), good.end()),
+         "good.bmp: not written: good.bmp is this input file itself; nothing was written\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = Tool(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        if (!c.written) continue;
+        Bytes file = Get(c.written);
+        EXPECT_EQ(std::string(file.begin(), file.end()).substr(0, c.starts.size()), c.starts);
+    }
+    // "-" as OUT: the picture on standard output, PNG unless --format says otherwise.
+    Outcome png = Tool("convert good.bmp -");
+    EXPECT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.out.substr(0, 4), "\x89PNG");
+    sandbox_.WriteFile("work/stdout.png", png.out);
+    EXPECT_EQ(RowsOfPng(sandbox_.HostPath("work/stdout.png")),
+              RowsOfPng(sandbox_.HostPath("work/made/deep/good.png")));
+    Outcome bmp = Tool("convert --format bmp good.bmp -");
+    EXPECT_EQ(bmp.out.substr(0, 2), "BM");
+    EXPECT_FALSE(sandbox_.Exists("work/-"));
+    // -h is --help, and help goes to standard output.
+    Outcome help = Tool("-h");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, Tool("--help").out);
+    EXPECT_NE(help.out.find("--format"), std::string::npos);
 }
 
 TEST_F(MirevoTool, TwoInputsOfOneNameDoNotOverwriteEachOther) {
@@ -313,7 +395,8 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
         {"mirevo-tool", "--help", "usage: mirevo-tool"},
         {"mirevo-tool", "convert --help", "usage: mirevo-tool"},
         {"mirevo-tool", "--version", "mirevo-tool 8.00\n"},
-        {"mirevo", "--help", "mirevo "},
+        {"mirevo", "--help", "usage: mirevo "},
+        {"mirevo", "-h", "usage: mirevo "},
         {"mirevo", "--version", "mirevo 8.00\n"},
     };
     for (const Case& c : cases) {
@@ -322,6 +405,17 @@ TEST_F(MirevoTool, HelpAndVersionOfBothPrograms) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(c.starts, 0), 0u) << r.out;
         EXPECT_EQ(r.err, "");
+    }
+    // mirevo --help explains every option on its line, as mirevo-tool's does.
+    std::string help = Start("mirevo", "--help").out;
+    for (const win::command_line::Option& o : win::headless::ProgramOptions()) {
+        SCOPED_TRACE(o.name);
+        std::size_t at = help.find(std::string("--") + o.name + (o.value ? " " : ""));
+        ASSERT_NE(at, std::string::npos) << help;
+        std::size_t end = help.find('\n', at);
+        std::string rest = help.substr(at, end - at);
+        if (rest.size() < 30) rest = help.substr(end + 1, help.find('\n', end + 1) - end - 1);
+        EXPECT_NE(rest.find(o.help), std::string::npos) << rest;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -46,6 +47,12 @@ std::string ProgramCommandLine(const std::vector<std::string>& args) {
         if (i == 0 && !args[0].empty() && !IsProgramSwitch(args[0])) {
             auto dos = dos::HostToDosPath(args[0]);
             line += dos ? *dos : cp932::FromUtf8(args[0]);
+            // A folder ends in "\": the program takes it as the folder and no file, and
+            // opens the Open dialog there.
+            std::error_code ec;
+            if (dos && std::filesystem::is_directory(args[0], ec) && line.back() != '\\') {
+                line += '\\';
+            }
         } else {
             line += cp932::FromUtf8(args[i]);
         }
@@ -54,6 +61,24 @@ std::string ProgramCommandLine(const std::vector<std::string>& args) {
 }
 
 namespace {
+
+constexpr command_line::Option kProgramOptions[] = {
+    {"headless", 0, nullptr, "no window: virtual time, the input from --events",
+     kWindowRun | kHeadlessRun},
+    {"screen", 0, "WxH", "the screen's size, 160x120 to 8192x8192 (1024x768)",
+     kWindowRun | kHeadlessRun},
+    {"scale", 0, "N", "each pixel as N x N, 1 to 16 (the most that fits)", kWindowRun},
+    {"fullscreen", 0, nullptr, "fill the display (Alt+Enter switches)", kWindowRun},
+    {"mount", 0, "X:=DIR[:ro]", "the host folder DIR as drive X: (:ro read-only)",
+     kWindowRun | kHeadlessRun},
+    {"trace", 0, "FILE", "write what the program shows and asks to FILE",
+     kWindowRun | kHeadlessRun},
+    {"seed", 0, "N", "fix the program's random numbers (0 to 65535)", kHeadlessRun},
+    {"events", 0, "FILE", "play the input in FILE (docs/windows.md), then end", kHeadlessRun},
+    {"screenshot", 0, "FILE", "write the screen at the end as PNG to FILE", kHeadlessRun},
+    {"help", 'h', nullptr, "show this help and end", kWindowRun | kHeadlessRun},
+    {"version", 0, nullptr, "show the version and end", kWindowRun | kHeadlessRun},
+};
 
 struct Options {
     int width = gdi::kDefaultScreenWidth;
@@ -67,57 +92,40 @@ struct Options {
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
-    std::size_t i = 0;
-    if (i < args.size() && args[i] == "--headless") ++i;
-    auto value = [&](const std::string& name, std::string* out) {
-        if (i + 1 >= args.size()) {
-            *error = name + " needs a value";
-            return false;
-        }
-        *out = args[++i];
-        return true;
-    };
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string v;
-        if (a == "--headless") continue;
-        if (a == "--screen") {
-            if (!value(a, &v)) return false;
+    std::optional<command_line::Parsed> parsed = ParseProgramOptions(args, kHeadlessRun, error);
+    if (!parsed) return false;
+    for (const command_line::Given& g : parsed->options) {
+        const std::string name = g.option->name;
+        const std::string& v = g.value;
+        if (name == "screen") {
             if (!ParseScreenSize(v, &o->width, &o->height)) {
                 *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
                 return false;
             }
-        } else if (a == "--seed") {
-            if (!value(a, &v)) return false;
+        } else if (name == "seed") {
             char* end = nullptr;
             unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end || n > 0xFFFF) {
+            if (v.empty() || *end || n > 0xFFFF || v[0] == '-') {
                 *error = "--seed takes a number from 0 to 65535, not \"" + v + "\"";
                 return false;
             }
             o->seed = static_cast<UINT>(n);
-        } else if (a == "--mount") {
-            if (!value(a, &v)) return false;
+        } else if (name == "mount") {
             auto spec = dos::ParseMount(v);
             if (!spec) {
                 *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
                 return false;
             }
             o->mounts.push_back(*spec);
-        } else if (a == "--events") {
-            if (!value(a, &o->events_file)) return false;
-        } else if (a == "--trace") {
-            if (!value(a, &o->trace_file)) return false;
-        } else if (a == "--screenshot") {
-            if (!value(a, &o->screenshot_file)) return false;
-        } else if (a.rfind("--", 0) == 0) {
-            *error = "unknown option " + a;
-            return false;
-        } else {
-            o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
-            break;
+        } else if (name == "events") {
+            o->events_file = v;
+        } else if (name == "trace") {
+            o->trace_file = v;
+        } else if (name == "screenshot") {
+            o->screenshot_file = v;
         }
     }
+    o->program_args = std::move(parsed->operands);
     return true;
 }
 
@@ -282,19 +290,44 @@ class EventPlayer {
 
 }  // namespace
 
-const char* HeadlessUsage() {
-    return "mirevo --headless [--screen WxH] [--seed N] [--mount X:=DIR[:ro]]\n"
-           "       [--events FILE] [--trace FILE] [--screenshot FILE]\n"
-           "       [file [/show-min] [/show-hide]]\n";
+std::span<const command_line::Option> ProgramOptions() {
+    return kProgramOptions;
+}
+
+std::optional<command_line::Parsed> ParseProgramOptions(const std::vector<std::string>& args,
+                                                        unsigned run, std::string* error) {
+    std::optional<command_line::Parsed> parsed = command_line::Parse(kProgramOptions, args, error);
+    if (!parsed) return parsed;
+    for (const command_line::Given& g : parsed->options) {
+        if (g.option->groups & run) continue;
+        *error = std::string("--") + g.option->name +
+                 (run == kHeadlessRun ? " needs a window (not --headless)"
+                                      : " works only with --headless");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::string ProgramUsage() {
+    return "usage: mirevo [OPTION...] [FILE|FOLDER [/show-min] [/show-hide]]\n"
+           "Shows BMP and CS pictures as they looked on Windows 3.1, in a window of its own.\n"
+           "FILE opens that picture, FOLDER the Open dialog in that folder; several files\n"
+           "open a window each. /show-min and /show-hide start the program as an icon or\n"
+           "hidden.\n"
+           "\n"
+           "Options:\n" +
+           command_line::Describe(kProgramOptions) +
+           "\n"
+           "In the window: F1 help, Alt opens the menus, Alt+Enter full screen,\n"
+           "Ctrl+Alt+Plus and Ctrl+Alt+Minus the scale, Print Screen saves a screenshot\n"
+           "into the pictures folder.\n"
+           "Exit status: the program's own; 2 for wrong options.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
     Options options;
     std::string error;
-    if (!ParseOptions(args, &options, &error)) {
-        std::fprintf(stderr, "mirevo: %s\n%s", error.c_str(), HeadlessUsage());
-        return 2;
-    }
+    if (!ParseOptions(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
     std::vector<Event> events;
     if (!options.events_file.empty()) {
         std::ifstream in(options.events_file, std::ios::binary);

@@ -2,17 +2,21 @@
 // [--events FILE] [--trace FILE] [--screenshot FILE] [file [/show-min] [/show-hide]]
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "platform/backends/headless/command_line.h"
 #include "win/types.h"
 
 namespace win::headless {
 
 using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show);
 
-// Runs the program headless with the options (argv without the program's name; a
-// leading --headless is taken too). Returns the program's exit code when it ended, 0
+// Runs the program headless with the options (argv without the program's name; the
+// options of ProgramOptions() that apply headless, --headless among them; --help and
+// --version are the launcher's to answer). Returns the program's exit code when it ended, 0
 // when the events ended first, 2 for bad options or a bad events file, 1 for a failed
 // event (an answer with no box up, a screenshot that cannot be written).
 int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry);
@@ -25,7 +29,14 @@ std::string ProgramCommandLine(const std::vector<std::string>& args);
 // One of the program's own switches, "/show-min" or "/show-hide" (in any case).
 bool IsProgramSwitch(const std::string& arg);
 
-// The usage text of the options.
-const char* HeadlessUsage();
+// The options of mirevo, for a run in a window, headless, or both.
+inline constexpr unsigned kWindowRun = 1, kHeadlessRun = 2;
+std::span<const command_line::Option> ProgramOptions();
+// mirevo's options parsed (command_line::Parse); an option that does not apply to the
+// run is an error too.
+std::optional<command_line::Parsed> ParseProgramOptions(const std::vector<std::string>& args,
+                                                        unsigned run, std::string* error);
+// mirevo --help: what the program does, a line for every option, the keys.
+std::string ProgramUsage();
 
 }  // namespace win::headless

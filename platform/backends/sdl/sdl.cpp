@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "platform/backends/sdl/sdl_keys.h"
@@ -87,10 +89,12 @@ struct Session::Impl {
     std::string title;
     std::optional<std::uint32_t> status_until;  // the title shows status_ until then
     std::string status;
+    HICON icon = 0;           // the host window's icon, a class icon of the program's
     HCURSOR cursor = 0xFFFF;  // what the host shows; 0xFFFF before the first
     int cursor_scale = 0;
     std::map<std::pair<HCURSOR, int>, SDL_Cursor*> cursors;  // by handle and scale
     std::set<SDL_Scancode> swallowed;  // keys whose press the back end kept for itself
+    bool altgr_text = false;           // the next text is a character the right Alt made
     std::vector<std::string> drops;    // host paths of a drop still arriving
     SDL_AudioDeviceID audio = 0;
     bool audio_failed = false;
@@ -133,6 +137,12 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string* erro
     constexpr int kFrameRoom = 48;
     s->max_scale_ = std::max(1, std::min(usable.w / w, (usable.h - kFrameRoom) / h));
     s->scale_ = options.scale > 0 ? std::min(options.scale, 16) : s->max_scale_;
+    // A window larger than the display would put its caption out of reach.
+    if (s->scale_ > s->max_scale_ && !options.fullscreen) {
+        std::fprintf(stderr, "mirevo: --scale %d does not fit the display (%d x %d); %d is used\n",
+                     s->scale_, usable.w, usable.h, s->max_scale_);
+        s->scale_ = s->max_scale_;
+    }
     s->max_scale_ = std::max(s->max_scale_, s->scale_);
 
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
@@ -238,6 +248,7 @@ void Session::Present() {
         }
     }
     UpdateTitle();
+    UpdateIcon();
     UpdateCursor();
     if (!m.dirty || !m.texture) return;
     SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
@@ -316,6 +327,41 @@ void Session::UpdateTitle() {
     }
 }
 
+void Session::UpdateIcon() {
+    Impl& m = *impl_;
+    // The topmost top-level window whose class has an icon: the program's own, which
+    // a window of no icon (the help viewer's) leaves as it is.
+    HICON icon = 0;
+    for (HWND top : user::GetWindowObject(user::State().desktop)->children) {
+        user::Window* w = user::GetWindowObject(top);
+        if (w && w->cls && w->cls->icon && user::CursorPicture(w->cls->icon)) {
+            icon = w->cls->icon;
+            break;
+        }
+    }
+    if (!icon || icon == m.icon) return;
+    const gdi::IconPicture& p = *user::CursorPicture(icon);
+    // Twice the size, each pixel a square block, for the desktop's larger icons.
+    constexpr int k = 2;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, p.width * k, p.height * k, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < p.height * k; ++y) {
+        for (int x = 0; x < p.width * k; ++x) {
+            std::size_t i = static_cast<std::size_t>((y / k) * p.width + x / k);
+            std::uint8_t* o = pixels + y * surface->pitch + x * 4;
+            o[0] = GetRValue(p.colour[i]);
+            o[1] = GetGValue(p.colour[i]);
+            o[2] = GetBValue(p.colour[i]);
+            o[3] = p.mask[i] ? 0 : 255;
+        }
+    }
+    SDL_SetWindowIcon(m.window, surface);
+    SDL_FreeSurface(surface);
+    m.icon = icon;
+}
+
 void Session::UpdateCursor() {
     Impl& m = *impl_;
     HCURSOR c = user::ShownCursor();
@@ -373,6 +419,21 @@ void BreakAltAlone() {
         user::InjectKey(kNoKey, true);
         user::InjectKey(kNoKey, false);
     }
+}
+
+// With the right Alt alone held, a key is an Alt chord unless the host's text for it
+// (queued right behind the key) is another character than the key's own: then the
+// right Alt is AltGr, and only that character is wanted.
+bool IsAltGrCharacter(const SDL_KeyboardEvent& key) {
+    SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
+    if (!(mod & KMOD_RALT) || (mod & (KMOD_LALT | KMOD_CTRL))) return false;
+    SDL_Event next;
+    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) != 1) return false;
+    const char* text = next.text.text;
+    SDL_Keycode own = key.keysym.sym;
+    bool same = text[0] && !text[1] && own < 0x80 &&
+                std::tolower(static_cast<unsigned char>(text[0])) == std::tolower(own);
+    return !same;
 }
 
 // A point of the host window in screen pixels (the renderer's scale and letterbox).
@@ -465,12 +526,20 @@ void Session::Wait(int timeout_ms) {
                         break;
                     }
                 }
+                if (down && IsAltGrCharacter(e.key)) {
+                    m.swallowed.insert(sc);
+                    m.altgr_text = true;
+                    BreakAltAlone();
+                    break;
+                }
                 if (int vk = VirtualKeyOf(e.key.keysym.sym, sc)) user::InjectKey(vk, down);
                 break;
             }
             case SDL_TEXTINPUT: {
-                // Ctrl and Alt chords are keys, not text; the right Alt may be AltGr.
-                if (SDL_GetModState() & (KMOD_CTRL | KMOD_LALT)) break;
+                // Ctrl and Alt chords are keys, not text (their WM_SYSCHAR comes from the
+                // key), except what AltGr makes.
+                bool altgr = std::exchange(m.altgr_text, false);
+                if (!altgr && (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT))) break;
                 std::string text = e.text.text;
                 for (std::size_t i = 0; i < text.size();) {
                     if (unsigned code = cp932::FromUnicode(cp932::NextUtf8(text, i))) {

@@ -73,6 +73,7 @@ class Session final : public user::EventSource, public user::Observer, public us
     // Waits up to timeout_ms (negative: without end) for host events and handles them.
     void Wait(int timeout_ms);
     void UpdateTitle();
+    void UpdateIcon();
     void UpdateCursor();
 
     std::unique_ptr<Impl> impl_;
@@ -90,7 +91,6 @@ std::string PicturesFolder();
 // program's name). Returns the program's exit code; 2 for bad options; 1, after one
 // line on stderr that names --headless, when there is no display.
 int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry);
-const char* SdlUsage();
 // The choice of back end at start: headless with --headless among the options (see
 // headless::RunHeadless), else a window.
 int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry);

@@ -1,7 +1,7 @@
 // mirevo on the user's desktop: the options of a windowed run, then the program.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/backends/headless/trace.h"
 #include "platform/backends/sdl/sdl.h"
@@ -21,25 +21,18 @@ struct RunOptions {
 };
 
 bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string* out) {
-            if (i + 1 >= args.size()) {
-                *error = a + " needs a value";
-                return false;
-            }
-            *out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--screen") {
-            if (!value(&v)) return false;
+    std::optional<command_line::Parsed> parsed =
+        headless::ParseProgramOptions(args, headless::kWindowRun, error);
+    if (!parsed) return false;
+    for (const command_line::Given& g : parsed->options) {
+        const std::string name = g.option->name;
+        const std::string& v = g.value;
+        if (name == "screen") {
             if (!headless::ParseScreenSize(v, &o->window.screen_width, &o->window.screen_height)) {
                 *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
                 return false;
             }
-        } else if (a == "--scale") {
-            if (!value(&v)) return false;
+        } else if (name == "scale") {
             char* end = nullptr;
             long n = std::strtol(v.c_str(), &end, 10);
             if (v.empty() || *end || n < 1 || n > 16) {
@@ -47,43 +40,29 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
                 return false;
             }
             o->window.scale = static_cast<int>(n);
-        } else if (a == "--fullscreen") {
+        } else if (name == "fullscreen") {
             o->window.fullscreen = true;
-        } else if (a == "--mount") {
-            if (!value(&v)) return false;
+        } else if (name == "mount") {
             auto spec = dos::ParseMount(v);
             if (!spec) {
                 *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
                 return false;
             }
             o->mounts.push_back(*spec);
-        } else if (a == "--trace") {
-            if (!value(&o->trace_file)) return false;
-        } else if (a.rfind("--", 0) == 0) {
-            *error = "unknown option " + a;
-            return false;
-        } else {
-            o->program_args.assign(args.begin() + static_cast<long>(i), args.end());
-            break;
+        } else if (name == "trace") {
+            o->trace_file = v;
         }
     }
+    o->program_args = std::move(parsed->operands);
     return true;
 }
 
 }  // namespace
 
-const char* SdlUsage() {
-    return "mirevo [--screen WxH] [--scale N] [--fullscreen] [--mount X:=DIR[:ro]]\n"
-           "       [--trace FILE] [file [/show-min] [/show-hide]]\n";
-}
-
 int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     RunOptions options;
     std::string error;
-    if (!Parse(args, &options, &error)) {
-        std::fprintf(stderr, "mirevo: %s\n%s", error.c_str(), SdlUsage());
-        return 2;
-    }
+    if (!Parse(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
     for (const dos::MountSpec& m : options.mounts) {
         if (!dos::Mount(m.letter, m.host_dir, m.read_only)) {
             std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
@@ -126,47 +105,34 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     return code;
 }
 
-namespace {
-
-// Where the layer's options end and the program's own arguments begin.
-std::size_t ProgramArgumentsStart(const std::vector<std::string>& args) {
-    static const char* const kWithValue[] = {"--screen", "--scale",      "--seed", "--mount",
-                                             "--events", "--screenshot", "--trace"};
-    std::size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.rfind("--", 0) != 0) break;
-        for (const char* w : kWithValue) {
-            if (a == w) ++i;
-        }
-    }
-    return std::min(i, args.size());
-}
-
-}  // namespace
-
 int RunProgram(const std::vector<std::string>& args, headless::ProgramEntry entry) {
-    std::size_t start = ProgramArgumentsStart(args);
-    for (std::size_t i = 0; i < start; ++i) {
-        if (args[i] == "--headless") return headless::RunHeadless(args, entry);
-    }
+    std::string error;
+    std::optional<command_line::Parsed> parsed =
+        command_line::Parse(headless::ProgramOptions(), args, &error);
+    if (parsed && parsed->Has("headless")) return headless::RunHeadless(args, entry);
     return RunSdl(args, entry);
 }
 
 std::vector<std::vector<std::string>> OneRunPerFile(const std::vector<std::string>& args) {
-    std::size_t start = ProgramArgumentsStart(args);
-    // A headless run's trace and screenshot are one file each: it stays one run.
-    for (std::size_t i = 0; i < start; ++i) {
-        if (args[i] == "--headless") return {args};
+    std::string error;
+    std::optional<command_line::Parsed> parsed =
+        command_line::Parse(headless::ProgramOptions(), args, &error);
+    // Wrong options are told by the run; a headless run's trace and screenshot are one
+    // file each: it stays one run.
+    if (!parsed || parsed->Has("headless")) return {args};
+    std::vector<std::string> options, files, switches;
+    for (const command_line::Given& g : parsed->options) {
+        options.push_back(std::string("--") + g.option->name);
+        if (g.option->value) options.push_back(g.value);
     }
-    std::vector<std::string> files, switches;
-    for (std::size_t i = start; i < args.size(); ++i) {
-        (headless::IsProgramSwitch(args[i]) ? switches : files).push_back(args[i]);
+    for (const std::string& a : parsed->operands) {
+        (headless::IsProgramSwitch(a) ? switches : files).push_back(a);
     }
     if (files.size() < 2) return {args};
     std::vector<std::vector<std::string>> runs;
     for (const std::string& file : files) {
-        std::vector<std::string> run(args.begin(), args.begin() + static_cast<long>(start));
+        std::vector<std::string> run = options;
+        if (!file.empty() && file[0] == '-') run.push_back("--");
         run.push_back(file);
         run.insert(run.end(), switches.begin(), switches.end());
         runs.push_back(std::move(run));
