@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/gdi/state.h"
 
 namespace win::gdi {
@@ -285,6 +289,39 @@ void Normalise(int* pos, int* extent, bool* mirror) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__x86_64__)
+// Each of count source pixels twice, four at a time with byte shuffles, where the
+// processor has them; returns how many source pixels it did (it stops where a 16-byte
+// read would pass the last pixel).
+[[gnu::target("ssse3")]] int Zoom2Shuffled(const std::uint8_t* q, std::uint8_t* o, int count) {
+    const __m128i first = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8, 6);
+    const __m128i second =
+        _mm_setr_epi8(7, 8, 9, 10, 11, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+    int k = 0;
+    for (; k + 6 <= count; k += 4, q += 12, o += 24) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 16), _mm_shuffle_epi8(v, second));
+    }
+    return k;
+}
+#endif
+
+int Zoom2Wide(const std::uint8_t* q, std::uint8_t* o, int count) {
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) return Zoom2Shuffled(q, o, count);
+#endif
+    (void)q;
+    (void)o;
+    (void)count;
+    return 0;
+}
+
+}  // namespace
+
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
                 int source_y, int source_width, int source_height, DWORD rop) {
     if (!RopUsesSource(rop)) return PatBlt(dest, x, y, width, height, rop);
@@ -364,6 +401,10 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                         const std::uint8_t* q = s + static_cast<std::size_t>(i0 / 2) * 3;
                         std::uint8_t* o = m;
                         int i = i0;
+                        int done = Zoom2Wide(q, o, (i1 - i0) / 2);
+                        i += 2 * done;
+                        q += 3 * done;
+                        o += 6 * done;
                         for (; i + 6 <= i1; i += 4, q += 6, o += 12) {
                             std::uint64_t v;
                             std::memcpy(&v, q, 8);
