@@ -106,11 +106,14 @@ constexpr auto kPhase = [] {
     BYTE pattern[16];
     std::uint64_t v;
     if (distance == 1 || distance == 2 || distance == 4) {
-        std::uint64_t unit = 0;
-        std::memcpy(&unit, from, distance);
-        v = unit * (distance == 1   ? 0x0101010101010101ull
-                    : distance == 2 ? 0x0001000100010001ull
-                                    : 0x0000000100000001ull);
+        // Each width read as itself: bytes gathered in memory would wait to be read back.
+        auto read = [](const BYTE* p, auto unit) {
+            std::memcpy(&unit, p, sizeof unit);
+            return static_cast<std::uint64_t>(unit);
+        };
+        v = distance == 1   ? from[0] * 0x0101010101010101ull
+            : distance == 2 ? read(from, std::uint16_t{}) * 0x0001000100010001ull
+                            : read(from, std::uint32_t{}) * 0x0000000100000001ull;
         std::memcpy(pattern, &v, 8);
         std::memcpy(pattern + 8, &v, 8);
     } else {
