@@ -22,6 +22,7 @@ short DesktopAlignX = 0;
 short DesktopAlignY = 0;
 BOOL MouseAdvance = FALSE;
 BOOL ProtectMouseAdvance = FALSE;
+PlayListWatch* PlayListWatcher = nullptr;
 
 namespace {
 
@@ -52,6 +53,15 @@ class PlayListReader {
         return last_read_ > 0;
     }
     bool Is(LPCSTR keyword) const { return lstrcmpi(word_, keyword) == 0; }
+    void Note(PlayListNote note) const {
+        if (PlayListWatcher) PlayListWatcher->Note(note, word_, FileTable[slot_].position);
+    }
+    // A fault the program stops at; under a watch, said and read past.
+    bool ReadPast(PlayListNote note) const {
+        if (!PlayListWatcher) return false;
+        Note(note);
+        return true;
+    }
     short Number() const { return static_cast<short>(NumberOf(word_)); }
     // The next word as a number; false when the file ends first.
     bool NextNumber(short* value) {
@@ -77,7 +87,7 @@ class PlayListReader {
     bool Compose(int compose, BOOL masked) {
         ComposeMode = compose;
         MaskedCompose = masked;
-        return LoadFile(owner_, directory_, word_) == 0;
+        return LoadFile(owner_, directory_, word_) == 0 || ReadPast(PlayListNote::kPictureUnread);
     }
 
     bool DesktopPosition();
@@ -111,7 +121,11 @@ bool PlayListReader::Open(LPCSTR name) {
     }
     char line[kTextLineSize];
     for (;;) {
-        if (ReadLine(owner_, slot_, line) <= 0) return false;
+        if (ReadLine(owner_, slot_, line) <= 0) {
+            word_[0] = 0;
+            Note(PlayListNote::kNoHeader);
+            return false;
+        }
         if (lstrcmpi(TrimText(line), "Bca Data") == 0) return true;
     }
 }
@@ -139,6 +153,7 @@ bool PlayListReader::DesktopPosition() {
 bool PlayListReader::NextFile(BOOL erases) {
     if (!Next()) return false;
     CopyText(NextFileName, word_, sizeof NextFileName);
+    Note(PlayListNote::kNextFile);
     if (!Next()) return false;
     NextFileDeadline = NumberOf(word_);
     NextFileErases = erases;
@@ -186,7 +201,7 @@ bool PlayListReader::ReadSlot(FrameSlot* slots, int index, short sequence) {
     slot.sequence = sequence;
     // The name field holds 13 characters: a longer name could not be told from another
     // one that starts alike, so it is refused rather than cut.
-    if (lstrlen(word_) >= kSlotNameSize) return false;
+    if (lstrlen(word_) >= kSlotNameSize) return ReadPast(PlayListNote::kNameTooLong);
     for (int k = 0; k < index; ++k) {
         const FrameSlot& earlier = slots[k];
         if (!earlier.shared && lstrcmpi(earlier.name, word_) == 0) {
@@ -212,7 +227,7 @@ bool PlayListReader::ReadSlot(FrameSlot* slots, int index, short sequence) {
     slot.y = static_cast<short>(y);
     lstrcpy(slot.name, word_);
     slot.shared = 0;
-    return slot.bitmap != 0;
+    return slot.bitmap != 0 || ReadPast(PlayListNote::kPictureUnread);
 }
 
 // The parameters of a sequence or of the cels, from its last slot to all of them.
@@ -239,11 +254,17 @@ bool PlayListReader::FrameBlock(bool moving) {
         if (Is("NO_LOOP") || Is("LP_LOOP") || (!moving && Is("DBL"))) break;
         if (FrameTrack.last_slot == first - 1) {
             // A 101st sequence has no place in the table.
-            if (sequence >= kMaxSequences) return false;
+            if (sequence >= kMaxSequences) {
+                Note(PlayListNote::kTooManySequences);
+                return false;
+            }
             FrameTrack.last_sequence = sequence;
             FrameTrack.sequence_start[sequence] = static_cast<short>(first);
         }
-        if (FrameTrack.last_slot + 1 >= kFrameSlots) return false;
+        if (FrameTrack.last_slot + 1 >= kFrameSlots) {
+            Note(PlayListNote::kTooManyFrames);
+            return false;
+        }
         ++FrameTrack.last_slot;
         if (moving) AddDot();
         if (!ReadSlot(FrameTrack.slots, FrameTrack.last_slot, sequence)) return false;
@@ -295,7 +316,10 @@ bool PlayListReader::CelBlock() {
     for (;;) {
         if (!Next()) return false;
         if (Is("NO_LOOP") || Is("LP_LOOP") || Is("DBL")) break;
-        if (CelTrack.last_slot + 1 >= kCelSlots) return false;
+        if (CelTrack.last_slot + 1 >= kCelSlots) {
+            Note(PlayListNote::kTooManyCels);
+            return false;
+        }
         ++CelTrack.last_slot;
         if (!ReadSlot(CelTrack.slots, CelTrack.last_slot, 0)) return false;
     }
@@ -355,6 +379,14 @@ int PlayListReader::Read() {
             break;
         }
         bool read = true;
+        static constexpr LPCSTR kKeywords[] = {"NXT_SET", "CHG_SET", "TIM_SET", "NOL_SET",
+                                               "NOL_MAG", "MSK_MAG", "SHW_NOW", "NOL_OFF",
+                                               "NOL_MOV", "NOL_OF2"};
+        if (PlayListWatcher) {
+            bool keyword = Is("DSK_POS") && DesktopMode;
+            for (LPCSTR k : kKeywords) keyword = keyword || Is(k);
+            Note(keyword ? PlayListNote::kKeyword : PlayListNote::kSkipped);
+        }
         if (Is("DSK_POS") && DesktopMode) {
             read = DesktopPosition();
         } else if (Is("NXT_SET") || Is("CHG_SET")) {
@@ -380,11 +412,15 @@ int PlayListReader::Read() {
             ShowBackground();
             read = CelBlock();
         }
-        if (!read) return give_up();
+        if (!read) {
+            if (last_read_ == 0) Note(PlayListNote::kEndsEarly);
+            return give_up();
+        }
     }
     SetWindowText(owner_, saved_caption_);
     CloseSlot(slot_);
     slot_ = -1;
+    if (PlayListWatcher) return 0;
     StartPresentation();
     return 0;
 }

@@ -66,6 +66,29 @@ extern BOOL MouseAdvance;
 // keep MouseAdvance and the input hook.
 extern BOOL ProtectMouseAdvance;
 
+// What mirevo-tool check hears while the loader reads a play list. While a watch is set,
+// the loader reads on past a picture that cannot be read or a name too long for its
+// slot, and starts nothing at the end.
+enum class PlayListNote {
+    kNoHeader,       // no "Bca Data" line
+    kKeyword,        // a keyword where one is expected
+    kSkipped,        // a word that is none there (DSK_POS outside the desktop too)
+    kEndsEarly,      // the file ends inside the keyword's arguments
+    kNameTooLong,    // a picture's name does not fit a slot's name
+    kPictureUnread,  // the picture cannot be read
+    kTooManyFrames,
+    kTooManyCels,
+    kTooManySequences,
+    kNextFile,  // the file NXT_SET or CHG_SET opens later
+};
+class PlayListWatch {
+  public:
+    virtual ~PlayListWatch() = default;
+    // The word (or keyword) of the note; end is the file offset just after it.
+    virtual void Note(PlayListNote note, LPCSTR word, LONG end) = 0;
+};
+extern PlayListWatch* PlayListWatcher;
+
 // Reads directory + name and starts its animation: 0, or 1 when the file cannot be
 // opened, has no "Bca Data" line, ends inside a keyword's arguments or names a picture
 // that cannot be read (the reader has said why) or too many.

@@ -20,6 +20,9 @@
 #include "image/load_file.h"
 #include "image/merge_point.h"
 #include "look/look.h"
+#include "script/display_commands.h"
+#include "script/message_board.h"
+#include "script/script_engine.h"
 #include "support/file_table.h"
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
@@ -103,7 +106,8 @@ void KeepOuterSize(HWND window) {
 void EnableLayoutCommands(HWND window, BOOL enable) {
     static constexpr WORD kCommands[] = {301, 701, 304, 305, 306};
     for (WORD command : kCommands) {
-        EnableCommand(window, command, enable ? MF_ENABLED : MF_GRAYED);
+        BOOL item = enable && !(command == 701 && ScriptMode);
+        EnableCommand(window, command, item ? MF_ENABLED : MF_GRAYED);
         HWND button = ToolBarButton(command);
         if (button) EnableWindow(button, enable);
     }
@@ -111,7 +115,7 @@ void EnableLayoutCommands(HWND window, BOOL enable) {
 
 void Layout(HWND window, int w, int h) {
     EnableLayoutCommands(window, !(IsIconic(window) || IsZoomed(window)));
-    SetCaptionOnSize(window, w);
+    if (!ScriptMode) SetCaptionOnSize(window, w);
     KeepOuterSize(window);
     int m = FrameSize != 0 ? FrameSize : LineHeight;
     int bar = ToolBarShown ? kToolBarHeight : 0;
@@ -171,6 +175,7 @@ int Create(HWND window) {
     GetPrivateProfileString("GlobalMemory", "compact", "", compact, sizeof compact, ProgramIni);
     if (lstrcmpi(compact, "yes") == 0) GlobalCompact(-1);
     CurrentPicture = Picture{};
+    ResetScriptTexts();
     InitFileTable();
     ReadDirectorySettings(ProgramIni);
     ReadOpenDefaults(ProgramIni, ".b*", "Kiv CurDir");
@@ -256,12 +261,14 @@ void OpenSequence(HWND window) {
         if (MergePointMode) ShowMergePoint(OverlayPoint.x, OverlayPoint.y);
         static constexpr WORD kFileButtons[] = {105, 201};
         for (WORD command : kFileButtons) {
-            EnableCommand(window, command, MF_ENABLED);
+            if (!(command == 105 && ScriptMode)) EnableCommand(window, command, MF_ENABLED);
             HWND button = ToolBarButton(command);
             if (button) EnableWindow(button, TRUE);
         }
-        FileCaption(window, CurrentGeometry.width - 4 * Metric(SM_CXFRAME));
-        SetWindowText(window, Title);
+        if (!ScriptMode) {
+            FileCaption(window, CurrentGeometry.width - 4 * Metric(SM_CXFRAME));
+            SetWindowText(window, Title);
+        }
         FileShown = TRUE;
     }
     WaitCursor(0);
@@ -405,9 +412,13 @@ int ExecuteCommand(HWND main_window, WPARAM command) {
             ShowDialog(main_window, kAboutDialog, ABOUTPROC);
             return 1;
         case 1001:
+            RunScriptStep(main_window);
+            return 1;
         case 1002:
+            ShowMessageBoard(main_window);
+            return 1;
         case 1003:
-            // The dialogs, scripts and the message window come with their own work.
+            ShowInputBox(main_window);
             return 1;
         default:
             return 0;
@@ -486,6 +497,8 @@ int ShutDown(HWND main_window, int code) {
     CloseAllSlots();
     DeleteCurrentPicture();
     EndMergePoint();
+    FreeScriptTable();
+    DeleteInstallerFiles(ChosenName);
     CloseHelp(main_window);
     if (code != 0) FatalError(main_window, code);
     return code;

@@ -1,4 +1,5 @@
 // The program's entry: the start-up checks, the classes, MainWindow and the message loop.
+#include "animation/message_window.h"
 #include "app/application_state.h"
 #include "app/class_registration.h"
 #include "app/main_window.h"
@@ -29,8 +30,8 @@ bool RegisterClasses(HINSTANCE instance) {
     view.hInstance = instance;
     view.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     view.lpszClassName = kViewClass;
-    return RegisterProgramClass(&view) == 0;
-    // "Mirevo_Child" comes with the message window.
+    if (RegisterProgramClass(&view) != 0) return false;
+    return RegisterMessageWindowClass(instance) == 0;
 }
 
 // The window is MainWindow, one of its children, or a window it owns: the help viewer,

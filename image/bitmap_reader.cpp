@@ -125,12 +125,10 @@ UINT CheckHeader(const BYTE* h, Layout* out) {
         width = static_cast<LONG>(Dword(h + 4));
         height = static_cast<LONG>(Dword(h + 8));
         bits = Word(h + 14);
-        DWORD used = Dword(h + 32);
-        // Only a colour table's size matters: above 8 bits the field is not used.
+        // Only biClrUsed's low 16 bits count; above 8 bits the field is not used.
+        DWORD used = Dword(h + 32) & 0xFFFF;
         if (bits == 0 || (bits <= 8 && used > kMaxColours)) return kCannotShow;
-        out->colours = bits > 8               ? 0
-                       : (used & 0xFFFF) != 0 ? static_cast<int>(used & 0xFFFF)
-                                              : 1 << bits;
+        out->colours = bits > 8 ? 0 : used != 0 ? static_cast<int>(used) : 1 << bits;
     } else {
         out->core = true;
         width = Word(h + 4);

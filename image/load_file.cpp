@@ -6,6 +6,7 @@
 #include "app/application_state.h"
 #include "image/bitmap_reader.h"
 #include "image/merge_point.h"
+#include "script/script_engine.h"
 #include "support/memory_blocks.h"
 #include "support/program_windows.h"
 #include "support/text_utilities.h"
@@ -134,11 +135,10 @@ int LoadFile(HWND owner, LPCSTR directory, LPCSTR name) {
             return LoadPicture(owner, directory, name);
         case FileKind::kDesktopPlayList:
             return ShowDesktopPlayList(owner, directory, name);
-        default:
-            // Scripts are refused until their loader exists: nothing is shown, so the
-            // caller leaves the caption and the menus alone.
-            return 1;
+        case FileKind::kScript:
+            return LoadScript(owner, directory, name);
     }
+    return 1;
 }
 
 void DeleteCurrentPicture() {

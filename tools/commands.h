@@ -10,6 +10,8 @@ namespace tool {
 
 int RunConvert(const win::command_line::Parsed& args);
 int RunInfo(const win::command_line::Parsed& args);
+int RunRender(const win::command_line::Parsed& args);
+int RunCheck(const win::command_line::Parsed& args);
 
 // The usage text of all commands.
 std::string Usage();

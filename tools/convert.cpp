@@ -62,6 +62,8 @@ int RunConvert(const win::command_line::Parsed& args) {
     for (const win::command_line::Given& g : args.options) {
         if (std::string_view(g.option->name) == "output") {
             directory = g.value;
+        } else if (std::string_view(g.option->name) != "format") {
+            return WrongArguments(std::string("convert does not take --") + g.option->name);
         } else if (!(format = FormatNamed(g.value))) {
             return WrongArguments("unknown format " + g.value + " (png, bmp or ppm)");
         }

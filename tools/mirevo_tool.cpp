@@ -10,8 +10,16 @@ namespace tool {
 namespace {
 
 constexpr win::command_line::Option kOptions[] = {
-    {"output", 'o', "DIR", "convert: write NAME.EXT into DIR (made if missing)"},
+    {"output", 'o', "OUT", "convert: the folder for NAME.EXT; render: the folder or FILE.png"},
     {"format", 0, "png|bmp|ppm", "convert: the output's format (else by OUT's extension)"},
+    {"seconds", 0, "S", "render: run S virtual seconds at most (60)"},
+    {"fps", 0, "N", "render: a frame each 1/N s (10 for a folder)"},
+    {"on-change", 0, nullptr, "render: a frame when the picture changes (for .png)"},
+    {"events", 0, "FILE", "render: the input to play (docs/windows.md), answers too"},
+    {"seed", 0, "N", "render: fix the program's random numbers (0 to 65535)"},
+    {"screen", 0, "WxH", "render: the screen's size (1024x768)"},
+    {"window", 0, nullptr, "render: MainWindow's client area, not the screen"},
+    {"comments", 0, nullptr, "check: report words taken as comments too"},
     {"help", 'h', nullptr, "show this help and end"},
     {"version", 0, nullptr, "show the version and end"},
 };
@@ -22,6 +30,9 @@ std::string Usage() {
     return "usage: mirevo-tool convert [--format png|bmp|ppm] IN OUT\n"
            "       mirevo-tool convert -o DIR [--format png|bmp|ppm] IN...\n"
            "       mirevo-tool info IN...\n"
+           "       mirevo-tool render FILE -o OUT [--seconds S] [--fps N | --on-change]\n"
+           "                   [--events FILE] [--seed N] [--screen WxH] [--window]\n"
+           "       mirevo-tool check [--comments] FILE.bac|.bca|.pca|.bwa...\n"
            "       mirevo-tool --help | --version\n"
            "\n"
            "convert  writes each BMP or CS picture as the viewer shows it (24-bit RGB) as\n"
@@ -30,6 +41,16 @@ std::string Usage() {
            "         keeps a CS placement point in oFFs. An OUT that is an input is refused.\n"
            "info     prints a line per file: format, CS method, width, height, bit count,\n"
            "         colour entries, placement X and Y, packed size.\n"
+           "render   runs the program headless on a picture, play list or script on the\n"
+           "         virtual clock and writes what the screen shows: numbered PNG frames\n"
+           "         into the folder OUT, or one animated PNG when OUT ends in .png or\n"
+           "         .apng, each frame as long as it was shown (--on-change, the default\n"
+           "         there). Message boxes are answered from --events; one that nothing\n"
+           "         answers ends the run with exit 1. The run ends at S seconds, when the\n"
+           "         program ends, or when it waits for input once the events are played.\n"
+           "check    reads scripts and play lists as the program does and prints\n"
+           "         \"FILE:LINE: message\" for what it would fail on or pass over.\n"
+           "         Exit 0 nothing found, 1 a fault found, 2 a file cannot be read.\n"
            "\n"
            "Options:\n" +
            win::command_line::Describe(kOptions) +
@@ -69,5 +90,7 @@ int main(int argc, char** argv) {
     }
     if (command == "convert") return tool::RunConvert(*parsed);
     if (command == "info") return tool::RunInfo(*parsed);
-    return tool::WrongArguments("unknown command " + command + " (convert or info)");
+    if (command == "render") return tool::RunRender(*parsed);
+    if (command == "check") return tool::RunCheck(*parsed);
+    return tool::WrongArguments("unknown command " + command + " (convert, info, render or check)");
 }

@@ -166,12 +166,16 @@ Progress::~Progress() {
     ClearProgressLine();
 }
 
-void Progress::Show(int index, const std::string& name) {
-    if (!shown_) return;
+void ShowProgressLine(const std::string& text) {
     ClearProgressLine();
-    std::fprintf(stderr, "[%d/%d] %s", index + 1, count_, name.c_str());
+    std::fputs(text.c_str(), stderr);
     std::fflush(stderr);
     progress_on_screen = true;
+}
+
+void Progress::Show(int index, const std::string& name) {
+    if (!shown_) return;
+    ShowProgressLine("[" + std::to_string(index + 1) + "/" + std::to_string(count_) + "] " + name);
 }
 
 }  // namespace tool

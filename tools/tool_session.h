@@ -54,6 +54,8 @@ bool ReadPicture(const std::string& host_path, Picture* picture);
 void PrintError(const std::string& line);
 // Takes the progress line off the terminal before other output.
 void ClearProgressLine();
+// Shows text as the progress line (the caller knows standard error is a terminal).
+void ShowProgressLine(const std::string& text);
 
 // "[i/n] NAME" on standard error while many files are done, when it is a terminal.
 class Progress {

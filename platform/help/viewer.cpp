@@ -1,15 +1,20 @@
-// The viewer: a top-level window with the push buttons Index, Search and Back across
-// the top and, below them, the page: a child window, drawn with GDI, that shows a
-// vertical scroll bar when the page is longer than its room.
+// The viewer: a top-level window with the menus File, Edit, Bookmark and Help, the push
+// buttons Contents, Search, Back and History across the top and, below them, the page: a
+// child window, drawn with GDI, that shows a vertical scroll bar when the page is longer
+// than its room.
 #include "platform/help/viewer.h"
 
 #include <algorithm>
-#include <map>
+#include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/help/bookmarks.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/tasks.h"
+#include "platform/user/dialog_template.h"
+#include "platform/user/layer_texts.h"
 #include "win/dialogs.h"
+#include "win/dos.h"
 #include "win/windows.h"
 
 namespace win::help {
@@ -23,8 +28,10 @@ constexpr int kButtonHeight = 24;
 constexpr int kBarHeight = kButtonHeight + 2 * kBarPad + 1;  // and its black rule
 constexpr int kLineHeight = 16;
 constexpr int kParagraphGap = 8;
-constexpr int kButtons = 3;
-constexpr int kIndexButton = 0, kSearchButton = 1, kBackButton = 2;
+constexpr int kButtons = 4;
+constexpr int kIndexButton = 0, kSearchButton = 1, kBackButton = 2, kHistoryButton = 3;
+// The history lists at most this many topics, as the help of the time did.
+constexpr std::size_t kMaxVisited = 40;
 constexpr int kFirstButtonId = 100;
 constexpr COLORREF kLinkColour = RGB(0, 128, 0);
 constexpr char kPageClass[] = "HelpViewerPage";
@@ -32,18 +39,22 @@ constexpr char kPageClass[] = "HelpViewerPage";
 // page moves the bar by several pixels a step.
 constexpr int kMaxBarRange = 32767;
 
-// Texts of the viewer, written here in UTF-8 and shown in code page 932.
-const std::string& Text(const char* utf8) {
-    static std::map<const char*, std::string> cache;
-    auto it = cache.find(utf8);
-    if (it == cache.end()) it = cache.emplace(utf8, cp932::FromUtf8(utf8)).first;
-    return it->second;
+using user::LayerText;
+
+const char* ButtonLabel(int i) {
+    switch (i) {
+        case kIndexButton:
+            return LayerText("目次(&C)", "&Contents");
+        case kSearchButton:
+            return LayerText("検索(&S)", "&Search");
+        case kBackButton:
+            return LayerText("戻る(&B)", "&Back");
+        default:
+            return LayerText("履歴(&T)", "His&tory");
+    }
 }
-const char* const kButtonLabels[kButtons] = {"目次(&I)", "検索(&S)", "戻る(&B)"};
-constexpr char kIndexHeading[] = "目次";
-constexpr char kSearchHeading[] = "キーワード検索";
-constexpr char kSearchPrompt[] = "キーワード: ";
-constexpr char kNoMatch[] = "該当するキーワードはありません。";
+// The buttons' mnemonics, taken with Alt.
+constexpr char kButtonKeys[kButtons] = {'C', 'S', 'B', 'T'};
 
 struct Place {
     Page page = Page::kIndex;
@@ -78,9 +89,14 @@ struct Viewer {
     HelpFile file;
     bool shown = false;  // a page is up (place is valid)
     Place place;
-    std::vector<Place> history;
+    std::vector<Place> history;  // the pages Back returns to
+    std::vector<int> visited;    // the topics shown, the last one first (the History page)
+    HMENU bookmark_menu = 0;
+    std::vector<Bookmark> bookmarks;  // as the Bookmark menu lists them
     int focus = -1;
     HWND buttons[kButtons] = {};
+    std::optional<HelpFile> pending_open;  // chosen in the Open dialog
+    std::string pending_path;
     HBRUSH bar_brush = 0;  // behind the buttons' corners
     int pressed_link = -1;
     char pending_lead = 0;
@@ -110,7 +126,9 @@ RECT ButtonRect(int i) {
 }
 
 bool ButtonEnabled(int i) {
-    return i != kBackButton || !V().history.empty();
+    if (i == kBackButton) return !V().history.empty();
+    if (i == kHistoryButton) return !V().visited.empty();
+    return true;
 }
 
 // The page window's size, its scroll bar included.
@@ -203,7 +221,7 @@ void LayOut(int page_width) {
     {
         Layout layout(v, dc, page_width - 2 * kMargin);
         if (v.place.page == Page::kIndex) {
-            layout.Heading(Text(kIndexHeading));
+            layout.Heading(LayerText("目次", "Contents"));
             for (std::size_t t = 0; t < v.file.topics.size(); ++t) {
                 const std::string& title = v.file.topics[t].title;
                 layout.Add(Paragraph{title, {Link{0, title.size(), static_cast<int>(t)}}}, false,
@@ -213,11 +231,21 @@ void LayOut(int page_width) {
             const Topic& topic = v.file.topics[v.place.topic];
             layout.Heading(topic.title);
             for (const Paragraph& p : topic.paragraphs) layout.Add(p);
+        } else if (v.place.page == Page::kHistory) {
+            layout.Heading(LayerText("履歴", "History"));
+            for (int t : v.visited) {
+                const std::string& title = v.file.topics[t].title;
+                layout.Add(Paragraph{title, {Link{0, title.size(), t}}}, false, 0);
+            }
         } else {
-            layout.Heading(Text(kSearchHeading));
-            layout.Add(Paragraph{Text(kSearchPrompt) + v.place.search + "_", {}});
+            layout.Heading(LayerText("キーワード検索", "Search"));
+            layout.Add(
+                Paragraph{LayerText("キーワード: ", "Keyword: ") + v.place.search + "_", {}});
             auto matches = Matches(v.file, v.place.search);
-            if (matches.empty()) layout.Add(Paragraph{Text(kNoMatch), {}});
+            if (matches.empty()) {
+                layout.Add(Paragraph{
+                    LayerText("該当するキーワードはありません。", "No keyword matches."), {}});
+            }
             for (const auto& [keyword, topic] : matches) {
                 layout.Add(Paragraph{keyword, {Link{0, keyword.size(), topic}}}, false, 0);
             }
@@ -262,8 +290,22 @@ void Fit() {
 }
 
 void Refresh() {
+    Viewer& v = V();
     Fit();
-    EnableWindow(V().buttons[kBackButton], ButtonEnabled(kBackButton));
+    EnableWindow(v.buttons[kBackButton], ButtonEnabled(kBackButton));
+    EnableWindow(v.buttons[kHistoryButton], ButtonEnabled(kHistoryButton));
+    // A bookmark marks a topic.
+    EnableMenuItem(GetMenu(v.window), kDefineBookmarkCommand,
+                   v.place.page == Page::kTopic ? MF_ENABLED : MF_GRAYED);
+}
+
+// A topic shown goes to the front of the history, once.
+void Visit() {
+    Viewer& v = V();
+    if (v.place.page != Page::kTopic) return;
+    std::erase(v.visited, v.place.topic);
+    v.visited.insert(v.visited.begin(), v.place.topic);
+    if (v.visited.size() > kMaxVisited) v.visited.resize(kMaxVisited);
 }
 
 void ScrollTo(int y) {
@@ -302,6 +344,7 @@ void Go(Place place) {
     v.shown = true;
     v.focus = v.place.page == Page::kSearch ? 0 : -1;
     v.pending_lead = 0;
+    Visit();
     Refresh();
 }
 
@@ -312,6 +355,7 @@ void Back() {
     v.history.pop_back();
     v.focus = -1;
     v.pending_lead = 0;
+    Visit();
     Refresh();
 }
 
@@ -326,6 +370,7 @@ void Press(int button) {
     if (button == kIndexButton) Go(Place{Page::kIndex, -1, 0, {}});
     if (button == kSearchButton) Go(Place{Page::kSearch, -1, 0, {}});
     if (button == kBackButton) Back();
+    if (button == kHistoryButton) Go(Place{Page::kHistory, -1, 0, {}});
 }
 
 void MoveFocus(int step) {
@@ -436,7 +481,10 @@ void Key(int vk) {
             if (!search) Back();
             break;
         case VK_ESCAPE:
-            if (search) Back();
+            if (search || v.place.page == Page::kHistory) Back();
+            break;
+        case VK_INSERT:
+            if (GetKeyState(VK_CONTROL) < 0) SendMessage(v.window, WM_COMMAND, kCopyCommand, 0);
             break;
         default:
             break;
@@ -525,6 +573,369 @@ POINT PointOf(LPARAM lparam) {
     return POINT{LoSigned(static_cast<DWORD>(lparam)), HiSigned(static_cast<DWORD>(lparam))};
 }
 
+// ---- The menus' commands ---------------------------------------------------------------
+
+// What the page says, as text: a topic's title and paragraphs (links as their text), or
+// the lines of any other page as they are laid out.
+std::string PageText() {
+    Viewer& v = V();
+    std::string text;
+    if (v.place.page == Page::kTopic) {
+        const Topic& topic = v.file.topics[v.place.topic];
+        text = topic.title;
+        for (const Paragraph& p : topic.paragraphs) text += "\r\n\r\n" + p.text;
+        return text + "\r\n";
+    }
+    int y = -1;
+    for (const Run& run : v.runs) {
+        if (y >= 0) text += run.y != y ? "\r\n" : "";
+        text += run.text;
+        y = run.y;
+    }
+    return text + "\r\n";
+}
+
+void CopyPage() {
+    Viewer& v = V();
+    std::string text = PageText();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    if (!block) return;
+    if (char* p = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+    }
+    if (!OpenClipboard(v.window)) {
+        GlobalFree(block);
+        return;
+    }
+    EmptyClipboard();
+    if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+    CloseClipboard();
+}
+
+// The Bookmark menu: Define..., then the file's bookmarks numbered from 1.
+void FillBookmarkMenu() {
+    Viewer& v = V();
+    if (!v.bookmark_menu) return;
+    while (GetMenuItemCount(v.bookmark_menu) > 1) DeleteMenu(v.bookmark_menu, 1, MF_BYPOSITION);
+    v.bookmarks.clear();
+    for (const Bookmark& b : ReadBookmarks(v.path)) {
+        if (v.file.FindId(b.topic) < 0) continue;
+        if (v.bookmarks.size() == static_cast<std::size_t>(kMaxBookmarkItems)) break;
+        v.bookmarks.push_back(b);
+    }
+    if (!v.bookmarks.empty()) AppendMenu(v.bookmark_menu, MF_SEPARATOR, 0, nullptr);
+    for (std::size_t i = 0; i < v.bookmarks.size(); ++i) {
+        std::string item = "&" + std::to_string(i + 1) + " " + v.bookmarks[i].name;
+        AppendMenu(v.bookmark_menu, MF_STRING, kFirstBookmarkCommand + static_cast<UINT>(i),
+                   item.c_str());
+    }
+}
+
+constexpr WORD kNameEdit = 300, kNameList = 301, kDeleteButton = 302, kFolderText = 303;
+
+// Dialogs of the viewer, made in code: 1 dialog unit is 2 pixels across and down.
+win::user::DialogItem DialogPart(int x, int y, int w, int h, WORD id, DWORD style, const char* cls,
+                                 const char* text) {
+    return win::user::DialogItem{x / 2, y / 2, w / 2, h / 2, id, style | WS_VISIBLE, cls, text};
+}
+
+std::vector<BYTE> DialogBytes(const char* caption, int width, int height,
+                              std::vector<win::user::DialogItem> items) {
+    win::user::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.caption = caption;
+    RECT r;
+    GetWindowRect(V().window, &r);
+    // Centred on the viewer, in its client's dialog units.
+    int frame_h = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME);
+    POINT at{std::max(0, (int{r.left} + r.right - width) / 2),
+             std::max(0, (int{r.top} + r.bottom - height - frame_h) / 2)};
+    ScreenToClient(V().window, &at);
+    t.x = at.x / 2;
+    t.y = at.y / 2;
+    t.cx = width / 2;
+    t.cy = height / 2;
+    t.items = std::move(items);
+    return win::user::BuildDialogTemplate(t);
+}
+
+std::string ItemText(HWND dialog, int id) {
+    char text[256] = {};
+    GetDlgItemText(dialog, id, text, sizeof text);
+    return text;
+}
+
+// Blanks at both ends go, as the bookmarks file would drop them.
+std::string Trimmed(std::string text) {
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+void ListBookmarks(HWND dialog) {
+    SendDlgItemMessage(dialog, kNameList, LB_RESETCONTENT, 0, 0);
+    for (const Bookmark& b : ReadBookmarks(V().path)) {
+        SendDlgItemMessage(dialog, kNameList, LB_ADDSTRING, 0, PointerToLParam(b.name.c_str()));
+    }
+}
+
+void CannotSave(HWND dialog) {
+    std::string text =
+        std::string(LayerText("しおりを保存できません。\r", "The bookmark cannot be saved.\r")) +
+        LayerText("名前を変えるか、", "Give it another name, or check ") + BookmarksFile();
+    MessageBox(dialog, text.c_str(), LayerText("しおり", "Bookmark"), MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL DefineProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    Viewer& v = V();
+    switch (message) {
+        case WM_INITDIALOG:
+            SetDlgItemText(h, kNameEdit, v.file.topics[v.place.topic].title.c_str());
+            SendDlgItemMessage(h, kNameEdit, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+            ListBookmarks(h);
+            return TRUE;
+        case WM_COMMAND:
+            if (wparam == kNameList && HIWORD(static_cast<DWORD>(lparam)) == LBN_SELCHANGE) {
+                char name[256] = {};
+                LRESULT i = SendDlgItemMessage(h, kNameList, LB_GETCURSEL, 0, 0);
+                if (i >= 0) {
+                    SendDlgItemMessage(h, kNameList, LB_GETTEXT, static_cast<WPARAM>(i),
+                                       PointerToLParam(name));
+                    SetDlgItemText(h, kNameEdit, name);
+                }
+            } else if (wparam == IDOK) {
+                std::string name = Trimmed(ItemText(h, kNameEdit));
+                if (name.empty()) {
+                    MessageBeep(0);
+                } else if (!SetBookmark(v.path, Bookmark{name, v.file.topics[v.place.topic].id})) {
+                    CannotSave(h);
+                } else {
+                    EndDialog(h, IDOK);
+                }
+            } else if (wparam == kDeleteButton) {
+                std::string name = Trimmed(ItemText(h, kNameEdit));
+                if (!name.empty() && !DeleteBookmark(v.path, name)) CannotSave(h);
+                ListBookmarks(h);
+            } else if (wparam == IDCANCEL) {
+                EndDialog(h, IDCANCEL);
+            }
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+void DefineBookmark() {
+    Viewer& v = V();
+    if (v.place.page != Page::kTopic) return;
+    std::vector<BYTE> bytes =
+        DialogBytes(LayerText("しおりの定義", "Bookmark Define"), 340, 212,
+                    {DialogPart(12, 12, 216, 16, 0xFFFF, SS_LEFT, "static",
+                                LayerText("しおり名(&B):", "&Bookmark Name:")),
+                     DialogPart(12, 32, 216, 24, kNameEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                                "edit", ""),
+                     DialogPart(12, 64, 216, 132, kNameList,
+                                WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY, "listbox", ""),
+                     DialogPart(240, 12, 88, 28, IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON,
+                                "button", "OK"),
+                     DialogPart(240, 48, 88, 28, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, "button",
+                                LayerText("キャンセル", "Cancel")),
+                     DialogPart(240, 84, 88, 28, kDeleteButton, WS_TABSTOP | BS_PUSHBUTTON,
+                                "button", LayerText("削除(&D)", "&Delete"))});
+    DialogBoxIndirectParam(0, bytes.data(), v.window, ToFarProc(DefineProc), 0);
+    if (IsUp()) FillBookmarkMenu();
+}
+
+void GoToBookmark(std::size_t i) {
+    Viewer& v = V();
+    if (i >= v.bookmarks.size()) return;
+    int topic = v.file.FindId(v.bookmarks[i].topic);
+    if (topic >= 0) Go(Place{Page::kTopic, topic, 0, {}});
+}
+
+// The Open dialog lists folders, drives and help files; the program's current folders
+// are its own, so the dialog's walking about is undone when it closes.
+struct Folders {
+    int drive = getdisk();
+    std::vector<std::optional<std::string>> folders;  // by drive, A: first; none when absent
+    Folders() {
+        for (int d = 1; d <= 26; ++d) {
+            char folder[128] = {};
+            folders.push_back(getcurdir(d, folder) == 0 ? std::optional<std::string>(folder)
+                                                        : std::nullopt);
+        }
+    }
+    ~Folders() {
+        for (int d = 1; d <= 26; ++d) {
+            const auto& f = folders[static_cast<std::size_t>(d - 1)];
+            if (!f) continue;
+            std::string path = std::string(1, static_cast<char>('A' + d - 1)) + ":\\" + *f;
+            _chdir(path.c_str());
+        }
+        setdisk(drive);
+    }
+};
+
+// The help files of a folder, then every folder and drive to go to: the pattern is for
+// the files only. False when the folder does not exist.
+bool ListFolder(HWND dialog, LPSTR path) {
+    if (!DlgDirList(dialog, path, kNameList, kFolderText, DDL_READWRITE)) return false;
+    SendDlgItemMessage(dialog, kNameList, LB_DIR, DDL_DIRECTORY | DDL_DRIVES | DDL_EXCLUSIVE,
+                       PointerToLParam("*.*"));
+    return true;
+}
+
+bool IsFolder(const std::string& name) {
+    if (name == "." || name == "..") return true;
+    find_t found{};
+    return _dos_findfirst(name.c_str(), _A_SUBDIR, &found) == 0 && (found.attrib & _A_SUBDIR);
+}
+
+bool HasWildcard(const std::string& text) {
+    return text.find_first_of("*?") != std::string::npos;
+}
+
+// Opens a help file into the viewer; false (and a message) when it cannot be shown.
+bool OpenFileNamed(HWND dialog, const std::string& name) {
+    std::string full;
+    std::optional<HelpFile> file = LoadHelpFile(name, &full, nullptr);
+    if (!file || file->topics.empty()) {
+        std::string text = std::string(LayerText("ヘルプ ファイルとして開けません:\r",
+                                                 "This is no help file that can be opened:\r")) +
+                           name;
+        MessageBox(dialog, text.c_str(), LayerText("開く", "Open"), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // The full path is taken before the dialog gives the current folder back.
+    V().pending_open = std::move(*file);
+    V().pending_path = full;
+    return true;
+}
+
+BOOL OpenProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            // The folder of the file shown first, where its neighbours are.
+            const std::string& shown = V().path;
+            std::size_t cut = 0;
+            for (const char* p = shown.c_str(); *p; p = AnsiNext(p)) {
+                if (*p == '\\') cut = static_cast<std::size_t>(p - shown.c_str()) + 1;
+            }
+            std::string start = shown.substr(0, cut);
+            char pattern[128] = {};
+            std::strncpy(pattern, (start + "*.HLP").c_str(), sizeof pattern - 1);
+            if (start.empty() || !ListFolder(h, pattern)) {
+                std::strcpy(pattern, "*.HLP");
+                ListFolder(h, pattern);
+            }
+            SetDlgItemText(h, kNameEdit, pattern);
+            return TRUE;
+        }
+        case WM_COMMAND: {
+            bool chosen_in_list =
+                wparam == kNameList && HIWORD(static_cast<DWORD>(lparam)) == LBN_DBLCLK;
+            if (wparam == kNameList && HIWORD(static_cast<DWORD>(lparam)) == LBN_SELCHANGE) {
+                char item[128] = {};
+                if (!DlgDirSelect(h, item, kNameList)) SetDlgItemText(h, kNameEdit, item);
+            } else if (chosen_in_list || wparam == IDOK) {
+                char item[128] = {};
+                std::string name;
+                if (chosen_in_list) {
+                    bool folder = DlgDirSelect(h, item, kNameList);
+                    name = folder ? std::string(item) + "*.HLP" : std::string(item);
+                } else {
+                    name = Trimmed(ItemText(h, kNameEdit));
+                }
+                if (name.empty()) return TRUE;
+                char path[128] = {};
+                std::strncpy(path, name.c_str(), sizeof path - 1);
+                // A folder, a drive or a pattern is listed; anything else is opened.
+                bool folder = HasWildcard(name) || name.back() == '\\' || name.back() == ':' ||
+                              IsFolder(name);
+                if (folder) {
+                    if (!ListFolder(h, path)) {
+                        MessageBeep(0);
+                        return TRUE;
+                    }
+                    SetDlgItemText(h, kNameEdit, path);
+                } else if (OpenFileNamed(h, name)) {
+                    EndDialog(h, IDOK);
+                }
+            } else if (wparam == IDCANCEL) {
+                EndDialog(h, IDCANCEL);
+            }
+            return TRUE;
+        }
+        default:
+            return FALSE;
+    }
+}
+
+void OpenAnother() {
+    Viewer& v = V();
+    int answer;
+    {
+        Folders kept;
+        std::vector<BYTE> bytes = DialogBytes(
+            LayerText("ファイルを開く", "Open"), 340, 268,
+            {DialogPart(12, 12, 216, 16, 0xFFFF, SS_LEFT, "static",
+                        LayerText("ファイル名(&N):", "File &Name:")),
+             DialogPart(12, 32, 216, 24, kNameEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, "edit",
+                        ""),
+             DialogPart(12, 64, 216, 16, kFolderText, SS_LEFT | SS_NOPREFIX, "static", ""),
+             DialogPart(12, 84, 216, 172, kNameList,
+                        WS_BORDER | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_SORT, "listbox", ""),
+             DialogPart(240, 12, 88, 28, IDOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, "button",
+                        "OK"),
+             DialogPart(240, 48, 88, 28, IDCANCEL, WS_TABSTOP | BS_PUSHBUTTON, "button",
+                        LayerText("キャンセル", "Cancel"))});
+        answer = DialogBoxIndirectParam(0, bytes.data(), v.window, ToFarProc(OpenProc), 0);
+    }
+    if (answer != IDOK || !IsUp() || !v.pending_open) return;
+    HelpFile file = std::move(*v.pending_open);
+    v.pending_open.reset();
+    ShowHelp(std::move(file), v.pending_path, Page::kIndex, -1, {});
+}
+
+void About() {
+    MessageBox(V().window,
+               LayerText("ヘルプ ビューア\r\rヘルプ ファイルの目次、キーワード検索、しおり、"
+                         "履歴を使えます。",
+                         "Help viewer\r\rShows help files with their contents, a keyword "
+                         "search, bookmarks and a history."),
+               LayerText("バージョン情報", "About Help"), MB_OK | MB_ICONASTERISK);
+}
+
+void MenuCommand(UINT id) {
+    if (id == kOpenCommand) OpenAnother();
+    if (id == kExitCommand) CloseViewer();
+    if (id == kCopyCommand) CopyPage();
+    if (id == kDefineBookmarkCommand) DefineBookmark();
+    if (id >= kFirstBookmarkCommand && id < kFirstBookmarkCommand + kMaxBookmarkItems) {
+        GoToBookmark(id - kFirstBookmarkCommand);
+    }
+    if (id == kAboutCommand) About();
+}
+
+HMENU MakeMenuBar() {
+    HMENU bar = CreateMenu(), file = CreatePopupMenu(), edit = CreatePopupMenu(),
+          bookmark = CreatePopupMenu(), help = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, kOpenCommand, LayerText("開く(&O)...", "&Open..."));
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, kExitCommand, LayerText("終了(&X)", "E&xit"));
+    AppendMenu(edit, MF_STRING, kCopyCommand, LayerText("コピー(&C)\tCtrl+Ins", "&Copy\tCtrl+Ins"));
+    AppendMenu(bookmark, MF_STRING, kDefineBookmarkCommand, LayerText("定義(&D)...", "&Define..."));
+    AppendMenu(help, MF_STRING, kAboutCommand,
+               LayerText("バージョン情報(&A)...", "&About Help..."));
+    AppendMenu(bar, MF_POPUP, static_cast<UINT>(file), LayerText("ファイル(&F)", "&File"));
+    AppendMenu(bar, MF_POPUP, static_cast<UINT>(edit), LayerText("編集(&E)", "&Edit"));
+    AppendMenu(bar, MF_POPUP, static_cast<UINT>(bookmark), LayerText("しおり(&M)", "Book&mark"));
+    AppendMenu(bar, MF_POPUP, static_cast<UINT>(help), LayerText("ヘルプ(&H)", "&Help"));
+    V().bookmark_menu = bookmark;
+    return bar;
+}
+
 LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     Viewer& v = V();
     if (h != v.window) return DefWindowProc(h, message, wparam, lparam);
@@ -547,6 +958,8 @@ LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                 // The keys stay with the page, not with the button just clicked.
                 SetFocus(h);
                 Press(wparam - kFirstButtonId);
+            } else if (LOWORD(static_cast<DWORD>(lparam)) == 0) {
+                MenuCommand(wparam);
             }
             return 0;
         case WM_CTLCOLOR:
@@ -561,16 +974,16 @@ LRESULT ViewerProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             Character(static_cast<char>(wparam));
             return 0;
         case WM_SYSKEYDOWN:
-            if (wparam == 'I' || wparam == 'S' || wparam == 'B') {
-                Press(wparam == 'I' ? kIndexButton : wparam == 'S' ? kSearchButton : kBackButton);
-                return 0;
+            for (int i = 0; i < kButtons; ++i) {
+                if (wparam == static_cast<WPARAM>(kButtonKeys[i])) {
+                    Press(i);
+                    return 0;
+                }
             }
             return DefWindowProc(h, message, wparam, lparam);
         case WM_SYSCHAR:
-            // The mnemonics were taken at WM_SYSKEYDOWN; no beep for them.
-            if (AnsiUpper(static_cast<char>(wparam)) == 'I' ||
-                AnsiUpper(static_cast<char>(wparam)) == 'S' ||
-                AnsiUpper(static_cast<char>(wparam)) == 'B') {
+            // The buttons' mnemonics were taken at WM_SYSKEYDOWN; the menus' go on.
+            if (std::memchr(kButtonKeys, AnsiUpper(static_cast<char>(wparam)), kButtons)) {
                 return 0;
             }
             return DefWindowProc(h, message, wparam, lparam);
@@ -643,17 +1056,22 @@ bool MakeWindow() {
     int x = std::max(0, sw - w - 24), y = std::min(24, std::max(0, sh - h));
     Viewer& v = V();
     v = Viewer{};
-    v.window = CreateWindow(kViewerClass, "", WS_OVERLAPPEDWINDOW, x, y, w, h, 0, 0, 0, nullptr);
-    if (!v.window) return false;
+    HMENU bar = MakeMenuBar();
+    v.window = CreateWindow(kViewerClass, "", WS_OVERLAPPEDWINDOW, x, y, w, h, 0, bar, 0, nullptr);
+    if (!v.window) {
+        DestroyMenu(bar);
+        v.bookmark_menu = 0;
+        return false;
+    }
     v.bar_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     for (int i = 0; i < kButtons; ++i) {
         RECT r = ButtonRect(i);
-        v.buttons[i] = CreateWindow("button", Text(kButtonLabels[i]).c_str(),
-                                    WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, r.left, r.top,
-                                    r.right - r.left, r.bottom - r.top, v.window,
+        v.buttons[i] = CreateWindow("button", ButtonLabel(i), WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                    r.left, r.top, r.right - r.left, r.bottom - r.top, v.window,
                                     static_cast<HMENU>(kFirstButtonId + i), 0, nullptr);
     }
     EnableWindow(v.buttons[kBackButton], FALSE);
+    EnableWindow(v.buttons[kHistoryButton], FALSE);
     RECT c;
     GetClientRect(v.window, &c);
     v.page_window = CreateWindow(kPageClass, "", WS_CHILD | WS_VISIBLE, 0, kBarHeight, c.right,
@@ -680,11 +1098,13 @@ BOOL ShowHelp(HelpFile file, const std::string& full_path, Page page, int topic,
     }
     if (!same) {
         v.history.clear();
+        v.visited.clear();
         v.shown = false;
         v.focus = -1;
     }
     v.file = std::move(file);
     v.path = full_path;
+    FillBookmarkMenu();
     SetWindowText(v.window, v.file.title.c_str());
     Go(Place{page, topic, 0, search_text});
     ShowWindow(v.window, IsIconic(v.window) ? SW_RESTORE : SW_SHOWNORMAL);
@@ -721,6 +1141,7 @@ std::optional<ViewerState> CurrentViewer() {
     s.focus = v.focus;
     s.can_go_back = !v.history.empty();
     s.scroll = v.place.scroll;
+    for (int t : v.visited) s.visited.push_back(v.file.topics[t].id);
     for (const LaidLink& l : v.links) {
         ViewerLink out{l.text, v.file.topics[l.target].id, RECT{0, 0, 0, 0}};
         if (!l.rects.empty()) {

@@ -12,7 +12,7 @@ namespace win::help {
 
 inline constexpr char kViewerClass[] = "HelpViewer";
 
-enum class Page { kIndex, kTopic, kSearch };
+enum class Page { kIndex, kTopic, kSearch, kHistory };
 
 // Shows a page of a help file in the viewer, creating the window when none is up and
 // replacing the file it shows. FALSE (and the viewer as it was) when the window cannot
@@ -47,10 +47,16 @@ struct ViewerState {
     std::vector<ViewerLink> links;
     bool can_go_back = false;
     int scroll = 0;
+    std::vector<std::string> visited;  // the ids of the topics shown, the last one first
 };
 std::optional<ViewerState> CurrentViewer();
-// The client rectangles of the buttons Index, Search and Back.
+// The client rectangles of the buttons Contents, Search, Back and History.
 RECT ViewerButtonRect(int button);
+// The commands of the viewer's menu bar.
+inline constexpr UINT kOpenCommand = 200, kExitCommand = 201, kCopyCommand = 210,
+                      kDefineBookmarkCommand = 220, kFirstBookmarkCommand = 230,
+                      kAboutCommand = 240;
+inline constexpr int kMaxBookmarkItems = 9;
 
 // Forgets the viewer without messages (tests, after ResetUser).
 void ResetViewer();

@@ -1,4 +1,7 @@
 #include "win/session.h"
+
+#include <utility>
+
 #include "platform/kernel/clock.h"
 #include "platform/kernel/session_settings.h"
 
@@ -42,6 +45,15 @@ DWORD RandomState() {
     return State().random_state;
 }
 
+std::function<void(std::string_view)>& DebugSink() {
+    static std::function<void(std::string_view)> sink;
+    return sink;
+}
+
+void SetDebugOutput(std::function<void(std::string_view)> sink) {
+    DebugSink() = std::move(sink);
+}
+
 void ResetSession() {
     State() = Session{};
 }
@@ -53,6 +65,15 @@ using win::session::State;
 DWORD GetWinFlags() {
     DWORD mode = State().standard_mode ? WF_STANDARD : WF_ENHANCED;
     return WF_PMODE | WF_CPU486 | WF_80x87 | mode;
+}
+
+void OutputDebugString(LPCSTR text) {
+    auto& sink = win::session::DebugSink();
+    if (sink && text) sink(text);
+}
+
+BOOL DebugOutputWanted() {
+    return win::session::DebugSink() ? TRUE : FALSE;
 }
 
 DWORD GetCurrentTime() {

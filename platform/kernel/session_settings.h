@@ -1,7 +1,9 @@
 // Settings of the session for tests and back ends.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "win/types.h"
 
@@ -19,6 +21,9 @@ int LiveProcInstances();
 void FixRandomSeed(std::optional<UINT> seed);
 // The generator's 32-bit state.
 DWORD RandomState();
+
+// Where OutputDebugString's lines go (code page 932); an empty function for nowhere.
+void SetDebugOutput(std::function<void(std::string_view)> sink);
 
 // Back to the start: enhanced mode, no faults, state 1, no fixed seed.
 void ResetSession();

@@ -15,25 +15,10 @@
 #include "platform/backends/sdl/sdl.h"
 #include "platform/help/viewer.h"
 #include "platform/kernel/drives.h"
+#include "platform/launcher/program_folder.h"
 #include "win/entry.h"
 
-#ifndef MIREVO_DATA_RELATIVE
-#define MIREVO_DATA_RELATIVE "../share/mirevo"
-#endif
-
 namespace {
-
-// The program's folder, Z:, where the help file and the samples lie: the installed data
-// folder beside the program's bin folder, or else the folder of the program itself (a
-// build, or a copy kept together as on the old system).
-std::filesystem::path ProgramFolder() {
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
-    if (error) return {};
-    std::filesystem::path data = self.parent_path() / MIREVO_DATA_RELATIVE;
-    if (std::filesystem::is_directory(data, error)) return data;
-    return self.parent_path();
-}
 
 // Each further file opens in a program of its own, as if the user had started it once
 // per file. Started through a child that leaves at once, so that no window's end waits
@@ -60,7 +45,7 @@ void StartOthers(const std::vector<std::vector<std::string>>& runs) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     win::help::InstallHelpStandIn();
-    std::filesystem::path folder = ProgramFolder();
+    std::filesystem::path folder = win::launcher::ProgramFolder();
     if (!folder.empty()) win::dos::MountProgramDirectory(folder.string());
     std::string error;
     std::optional<win::command_line::Parsed> parsed =

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/user/controls.h"
+#include "platform/user/layer_texts.h"
 #include "win/resources.h"
 #include "win/text.h"
 
@@ -119,17 +120,22 @@ HMENU StandardSystemMenu(const Window& w) {
     if (!menu) return 0;
     bool full = (w.style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
     if (full) {
-        AppendMenu(menu, MF_STRING, SC_RESTORE, "&Restore");
-        AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
-        AppendMenu(menu, MF_STRING, SC_SIZE, "&Size");
-        AppendMenu(menu, MF_STRING, SC_MINIMIZE, "Mi&nimize");
-        AppendMenu(menu, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+        AppendMenu(menu, MF_STRING, SC_RESTORE, LayerText("元のサイズに戻す(&R)", "&Restore"));
+        AppendMenu(menu, MF_STRING, SC_MOVE, LayerText("移動(&M)", "&Move"));
+        AppendMenu(menu, MF_STRING, SC_SIZE, LayerText("サイズ変更(&S)", "&Size"));
+        AppendMenu(menu, MF_STRING, SC_MINIMIZE, LayerText("アイコン化(&N)", "Mi&nimize"));
+        AppendMenu(menu, MF_STRING, SC_MAXIMIZE, LayerText("最大化(&X)", "Ma&ximize"));
         AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
     } else {
         // Dialogs and message boxes can only be moved and closed.
-        AppendMenu(menu, MF_STRING, SC_MOVE, "&Move");
+        AppendMenu(menu, MF_STRING, SC_MOVE, LayerText("移動(&M)", "&Move"));
     }
-    AppendMenu(menu, MF_STRING, SC_CLOSE, "&Close\tAlt+F4");
+    AppendMenu(menu, MF_STRING, SC_CLOSE, LayerText("閉じる(&C)\tAlt+F4", "&Close\tAlt+F4"));
+    if (full) {
+        AppendMenu(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(menu, MF_STRING, SC_TASKLIST,
+                   LayerText("切り替え(&W)...\tCtrl+Esc", "S&witch To...\tCtrl+Esc"));
+    }
     return menu;
 }
 

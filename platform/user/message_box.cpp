@@ -7,6 +7,7 @@
 
 #include "platform/user/controls.h"
 #include "platform/user/dialog_template.h"
+#include "platform/user/layer_texts.h"
 #include "platform/user/user_backend.h"
 #include "platform/user/user_state.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int kMargin = 16;  // pixels
 constexpr int kIcon = 32;
-constexpr int kButtonWidth = 80;
+constexpr int kButtonWidth = 80;  // at least; wider where a label needs it
 constexpr int kButtonHeight = 28;
 constexpr int kButtonGap = 16;
 constexpr WORD kTextId = 0xFFFF;
@@ -69,17 +70,17 @@ const char* LabelOf(int id) {
         case IDOK:
             return "OK";
         case IDCANCEL:
-            return "Cancel";
+            return LayerText("キャンセル", "Cancel");
         case IDABORT:
-            return "&Abort";
+            return LayerText("中止(&A)", "&Abort");
         case IDRETRY:
-            return "&Retry";
+            return LayerText("再試行(&R)", "&Retry");
         case IDIGNORE:
-            return "&Ignore";
+            return LayerText("無視(&I)", "&Ignore");
         case IDYES:
-            return "&Yes";
+            return LayerText("はい(&Y)", "&Yes");
         default:
-            return "&No";
+            return LayerText("いいえ(&N)", "&No");
     }
 }
 
@@ -114,6 +115,7 @@ BOOL BoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             // The box's caption reaches the observers with the box.
             if (Window* w = GetWindowObject(h)) w->quiet_caption = true;
             SetWindowText(h, box->caption.c_str());
+            SetDlgItemText(h, kTextId, box->text.c_str());
             std::size_t def = (box->style & MB_DEFMASK) >> 8;
             if (def >= box->buttons.size()) def = 0;
             HWND button = GetDlgItem(h, box->buttons[def]);
@@ -162,7 +164,7 @@ using namespace win::user;
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     Box box;
-    box.caption = caption ? caption : "Error";
+    box.caption = caption ? caption : LayerText("エラー", "Error");
     box.text = text ? text : "";
     box.style = style;
     box.buttons = ButtonsOf(style);
@@ -184,7 +186,14 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     int content_h = std::max(text_h, icon ? kIcon : 0);
     int text_y = kMargin + (content_h - text_h) / 2;
     int count = static_cast<int>(box.buttons.size());
-    int buttons_w = count * kButtonWidth + (count - 1) * kButtonGap;
+    // One width for all, room for the longest label and a margin (キャンセル fills 80).
+    int button_w = kButtonWidth;
+    for (int id : box.buttons) {
+        std::string label = LabelOf(id);
+        int chars = static_cast<int>(label.size() - std::count(label.begin(), label.end(), '&'));
+        button_w = std::max(button_w, chars * 8 + 16);
+    }
+    int buttons_w = count * button_w + (count - 1) * kButtonGap;
     int caption_w = static_cast<int>(box.caption.size()) * 8 + 48;
     int width = std::max({text_x + text_w + kMargin, buttons_w + 2 * kMargin, caption_w, 160});
     int buttons_y = kMargin + content_h + kMargin;
@@ -203,13 +212,15 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
                                      kIcon / 2, kIcon / 2, static_cast<WORD>(0xFFFE),
                                      WS_VISIBLE | SS_ICON, "static", "#" + std::to_string(icon)});
     }
+    // The text is set when the box opens: in a template, a text that begins with 0xFF
+    // would read as a resource number.
     t.items.push_back(DialogItem{text_x / 2, text_y / 2, (text_w + 1) / 2 + 1, text_h / 2, kTextId,
-                                 WS_VISIBLE | SS_LEFT | SS_NOPREFIX, "static", box.text});
+                                 WS_VISIBLE | SS_LEFT | SS_NOPREFIX, "static", ""});
     int bx = (width - buttons_w) / 2;
     for (int i = 0; i < count; ++i) {
         DWORD s = WS_VISIBLE | WS_TABSTOP | (i == 0 ? WS_GROUP : 0) | BS_PUSHBUTTON;
-        t.items.push_back(DialogItem{(bx + i * (kButtonWidth + kButtonGap)) / 2, buttons_y / 2,
-                                     kButtonWidth / 2, kButtonHeight / 2,
+        t.items.push_back(DialogItem{(bx + i * (button_w + kButtonGap)) / 2, buttons_y / 2,
+                                     button_w / 2, kButtonHeight / 2,
                                      static_cast<WORD>(box.buttons[static_cast<std::size_t>(i)]), s,
                                      "button", LabelOf(box.buttons[static_cast<std::size_t>(i)])});
     }

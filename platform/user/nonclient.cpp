@@ -511,42 +511,50 @@ POINT IconSlot(int slot) {
                  s.screen_height - (row + 1) * sy + kIconTop};
 }
 
-std::vector<std::string> IconTitleLines(const std::string& text) {
-    // The system font is 8 pixels a byte: a half-width character one byte, a full-width
-    // one two, so a line's width follows from its bytes.
-    std::size_t fit = static_cast<std::size_t>(std::max((Metric(SM_CXICONSPACING) - 4) / 8, 1));
-    std::vector<std::string> lines;
-    std::size_t i = 0;
-    while (i < text.size() && lines.size() < kIconTitleLines) {
-        while (i < text.size() && text[i] == ' ') ++i;
-        if (i >= text.size()) break;
-        std::size_t end = i, last_space = std::string::npos;
-        while (end < text.size()) {
-            std::size_t step =
-                IsDBCSLeadByte(static_cast<BYTE>(text[end])) && end + 1 < text.size() ? 2 : 1;
-            if (end + step - i > fit) break;
-            if (text[end] == ' ') last_space = end;
-            end += step;
-        }
-        if (end == i) end = i + 1;  // a character wider than the line still goes
-        // Break at the last blank when a word would be cut.
-        if (end < text.size() && text[end] != ' ' && last_space != std::string::npos &&
-            last_space > i) {
-            end = last_space;
-        }
-        lines.push_back(text.substr(i, end - i));
-        i = end;
+namespace {
+
+// A title is broken as DrawText breaks words in the icon spacing: a word wider than the
+// line keeps its own line and widens the title, as Windows sized its icon titles to the
+// text. Two lines fit under an icon without reaching the row above, so what would go on
+// further lines stays on the second, which widens the title too; only a line wider than
+// the screen is cut, at its last blank that fits.
+std::vector<gdi::TextLine> TitleLines(const std::string& text) {
+    auto non_empty = [](std::vector<gdi::TextLine> lines) {
+        std::erase_if(lines, [](const gdi::TextLine& l) { return l.begin == l.end; });
+        return lines;
+    };
+    std::vector<gdi::TextLine> lines =
+        non_empty(gdi::BreakTextLines(0, text.data(), text.size(), Metric(SM_CXICONSPACING) - 4));
+    if (lines.size() <= kIconTitleLines) return lines;
+    std::size_t rest = lines[kIconTitleLines - 1].begin;
+    lines.resize(kIconTitleLines - 1);
+    std::vector<gdi::TextLine> last = non_empty(
+        gdi::BreakTextLines(0, text.data() + rest, text.size() - rest, State().screen_width - 4));
+    if (!last.empty()) {
+        lines.push_back(gdi::TextLine{rest + last[0].begin, rest + last[0].end, last[0].width});
     }
     return lines;
 }
 
+}  // namespace
+
+std::vector<std::string> IconTitleLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const gdi::TextLine& l : TitleLines(text))
+        out.push_back(text.substr(l.begin, l.end - l.begin));
+    return out;
+}
+
 RECT IconTitleRect(const Window& w) {
     RECT icon = ScreenWindowRect(w);
-    int spacing = Metric(SM_CXICONSPACING);
+    std::vector<gdi::TextLine> lines = TitleLines(w.text);
+    int width = Metric(SM_CXICONSPACING);
+    for (const gdi::TextLine& l : lines) width = std::max(width, l.width + 4);
     int middle = (icon.left + icon.right) / 2;
-    int lines = std::max(static_cast<int>(IconTitleLines(w.text).size()), 1);
-    return RECT{middle - spacing / 2, icon.bottom + 2, middle + spacing / 2,
-                icon.bottom + 4 + lines * kIconTitleLineHeight};
+    int rows = std::max(static_cast<int>(lines.size()), 1);
+    // A wide title stays on the screen.
+    int left = std::clamp(middle - width / 2, 0, std::max(State().screen_width - width, 0));
+    return RECT{left, icon.bottom + 2, left + width, icon.bottom + 4 + rows * kIconTitleLineHeight};
 }
 
 void PaintIconTitles(HDC dc) {

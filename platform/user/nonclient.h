@@ -35,8 +35,9 @@ void PaintIcon(HWND window);
 POINT IconSlot(int slot);
 // Where the title of an iconic window stands on the desktop (screen coordinates).
 RECT IconTitleRect(const Window& w);
-// The lines an icon's title wraps onto: at blanks where a word would be cut, else between
-// characters (never inside a double-byte one).
+// The lines an icon's title wraps onto, broken as DT_WORDBREAK breaks them in the icon
+// spacing: at blanks and beside double-byte characters, never inside a word; at most two,
+// the second holding the rest (cut at a blank only where it would pass the screen).
 std::vector<std::string> IconTitleLines(const std::string& text);
 // The desktop's own painting after its background: the titles under the icons.
 void PaintIconTitles(HDC desktop_dc);

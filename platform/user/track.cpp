@@ -253,9 +253,9 @@ void TrackMoveSize(HWND window, WPARAM command, LPARAM lparam) {
             target = RectOffset(now, -pc.left, -pc.top);
         }
     }
-    SetWindowPos(window, 0, target.left, target.top, target.right - target.left,
-                 target.bottom - target.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));
+    PlaceWindow(window, 0, target.left, target.top, target.right - target.left,
+                target.bottom - target.top,
+                SWP_NOZORDER | SWP_NOACTIVATE | (move ? SWP_NOSIZE : 0));
 }
 
 }  // namespace win::user::nc

@@ -95,6 +95,9 @@ LRESULT DefWindowProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                 case SC_RESTORE:
                     ShowWindow(h, SW_RESTORE);
                     return 0;
+                case SC_TASKLIST:
+                    ShowTaskList();
+                    return 0;
                 case SC_KEYMENU:
                 case SC_MOUSEMENU:
                     if (!IsTopLevel(*w)) return 0;

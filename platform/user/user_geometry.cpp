@@ -181,11 +181,7 @@ HWND WindowAtPoint(POINT pt, LRESULT* hit) {
     return h;
 }
 
-}  // namespace win::user
-
-using namespace win::user;
-
-BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+BOOL PlaceWindow(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
     UserState& s = State();
     Window* w = GetWindowObject(window);
     if (!w || window == s.desktop) return FALSE;
@@ -309,6 +305,26 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int h
     return TRUE;
 }
 
+}  // namespace win::user
+
+using namespace win::user;
+
+BOOL SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags) {
+    Window* w = GetWindowObject(window);
+    // An icon keeps its place and size: what is asked of it is where it will be restored.
+    if (w && (w->style & WS_MINIMIZE) &&
+        (flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
+        RECT& r = w->normal_rect;
+        if (!(flags & SWP_NOMOVE)) r = RectOffset(r, x - r.left, y - r.top);
+        if (!(flags & SWP_NOSIZE)) {
+            r.right = r.left + std::max(width, 0);
+            r.bottom = r.top + std::max(height, 0);
+        }
+        flags |= SWP_NOMOVE | SWP_NOSIZE;
+    }
+    return PlaceWindow(window, insert_after, x, y, width, height, flags);
+}
+
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint) {
     return SetWindowPos(window, 0, x, y, width, height,
                         SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
@@ -410,7 +426,7 @@ BOOL ShowWindow(HWND window, int command) {
         Send(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
         if (!GetWindowObject(window)) return was_visible;
     }
-    SetWindowPos(window, HWND_TOP, target.left, target.top, Width(target), Height(target), flags);
+    PlaceWindow(window, HWND_TOP, target.left, target.top, Width(target), Height(target), flags);
     w = GetWindowObject(window);
     if (!w) return was_visible;
     // A window maximised or restored to the size it had still hears WM_SIZE with its new

@@ -136,6 +136,14 @@ void CookMouse(const RawInput& in) {
 
 void CookKey(const RawInput& in) {
     UserState& s = State();
+    // Ctrl+Esc is the system's: the active window is asked for the task list.
+    if (in.vk == VK_ESCAPE && in.ctrl && !in.alt) {
+        if (in.kind == RawInput::Kind::kKeyDown && s.active && GetWindowObject(s.active)) {
+            s.cooked_input.push_back(
+                MSG{s.active, WM_SYSCOMMAND, SC_TASKLIST, 0, in.time, s.cursor_pos});
+        }
+        return;
+    }
     HWND target = s.focus;
     bool sys = (in.alt && !in.ctrl) || in.vk == VK_MENU || in.vk == VK_F10;
     if (!target || !GetWindowObject(target)) {

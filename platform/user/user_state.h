@@ -204,6 +204,14 @@ void RecalcClient(Window& w, bool send);
 MINMAXINFO QueryMinMaxInfo(HWND h);
 // The window (and its hit-test code) that the mouse at a screen point reaches.
 HWND WindowAtPoint(POINT pt, LRESULT* hit);
+// SetWindowPos as the layer itself places windows: an icon's own rectangle included, where
+// the program's calls on an icon change the place it is restored to.
+BOOL PlaceWindow(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags);
+
+// The task list (task_list.cpp): runs it until a window is chosen, ended or it is left;
+// a second call while it is up brings it forward.
+void ShowTaskList();
+HWND TaskListWindow();
 
 // Input (user_input.cpp): focus and activation changes caused by hiding or destroying.
 void WindowGoingAway(HWND h);

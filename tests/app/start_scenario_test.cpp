@@ -145,6 +145,43 @@ TEST_F(StartScenario, HelpOpensTheHelpFileBesideTheProgram) {
     }
 }
 
+// The smallest rectangle holding every pixel that is not the desktop's (the top-right one).
+RECT Drawn(const win::gdi::Surface& shot) {
+    auto desktop = shot.Pixel(shot.width() - 1, 0);
+    RECT r{shot.width(), shot.height(), 0, 0};
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.Pixel(x, y) == desktop) continue;
+            r = RECT{std::min<int>(r.left, x), std::min<int>(r.top, y),
+                     std::max<int>(r.right, x + 1), std::max<int>(r.bottom, y + 1)};
+        }
+    }
+    return r;
+}
+
+// Started as an icon, the program fits its window to the picture while iconic: the icon
+// stays an icon with its title, and the window opens from it in the size it would have had
+// without /show-min (at the place the program worked out from the icon's).
+TEST_F(StartScenario, AnIconFittedToItsPictureOpensInTheFittedSize) {
+    const char* events =
+        "wait 500\nscreenshot icon.png\ndblclick 37 425\nwait 300\n"
+        "screenshot open.png\nclose\n";
+    ASSERT_EQ(Run(events, "--screen 640x480 a.bmp /show-min"), 0);
+    win::gdi::Surface icon = Shot("icon.png");
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(Crop(icon, 0, 400, 120, 80), "app_start_show_min"));
+    RECT on_icon = Drawn(icon);
+    EXPECT_LT(on_icon.bottom - on_icon.top, 80) << "only the icon and its title";
+    win::gdi::Surface restored = Shot("open.png");
+    ASSERT_EQ(Run("wait 800\nscreenshot plain.png\nclose\n", "--screen 640x480 a.bmp"), 0);
+    win::gdi::Surface plain = Shot("plain.png");
+    RECT a = Drawn(restored), b = Drawn(plain);
+    ASSERT_EQ(a.right - a.left, b.right - b.left);
+    ASSERT_EQ(a.bottom - a.top, b.bottom - b.top);
+    EXPECT_GT(b.right - b.left, 200) << "the window fitted to its picture";
+    EXPECT_TRUE(SamePixels(Crop(restored, a.left, a.top, a.right - a.left, a.bottom - a.top),
+                           Crop(plain, b.left, b.top, b.right - b.left, b.bottom - b.top)));
+}
+
 // The help viewer's keys are its own: Ctrl+O there opens no Open dialog, Alt+F4 closes
 // the viewer and not the program. A Mirevo.hlp of another format in the start folder
 // (an old disc's compiled help) is passed over for the one beside the program, said once.

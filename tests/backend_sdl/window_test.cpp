@@ -105,6 +105,10 @@ LRESULT TestProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
                 Trace(lparam ? "keymenu " + std::to_string(lparam) : "keymenu");
                 return 0;
             }
+            if ((wparam & 0xFFF0) == SC_TASKLIST) {
+                Trace("tasklist");
+                return 0;
+            }
             return DefWindowProc(h, message, wparam, lparam);
         case WM_DESTROY:
             Trace("destroy");
@@ -371,6 +375,14 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     EXPECT_EQ(shot.height(), 480);
     EXPECT_NE(session_->Title().find(shots[0].string()), std::string::npos) << session_->Title();
 
+    // Ctrl+Esc is the system's: the active window is asked for the task list, and the
+    // program hears no Esc.
+    g_trace.clear();
+    std::string before_ctrl_esc = g_typed;
+    Xdotool({"key", "ctrl+Escape"});
+    EXPECT_EQ(g_trace, std::vector<std::string>{"tasklist"});
+    EXPECT_EQ(g_typed, before_ctrl_esc);
+
     // Alt+Enter goes full screen and back; the program hears no Enter, and the Alt of
     // the chord does not open the menu as an Alt pressed alone does.
     g_trace.clear();
@@ -511,6 +523,66 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
         "box caption=\"Demo\" text=\"Save\\r\\\"changes\\\"?\" style=0x0023 answer=6",
         "caption class=\"Demo\" text=\"Demo - yes\"", "beep", "exit 7"};
     EXPECT_EQ(lines, want);
+}
+
+// A script in the program itself in a real window: text typed through the host into the
+// input box (the old value deleted first, so that OK takes only what was typed), then a
+// click on the second line of the message window.
+TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
+    std::filesystem::path script = home_ / "ASK.BAC";
+    std::ofstream(script, std::ios::binary)
+        << "Bac Data\r\nINP_BOX Ask \"Type a name\" old\r\nIF_IDOK THEN\r\n"
+           "SET_BMPCAPTION typed\r\nEND_IF\r\nSET_MSGCAPTION Pick\r\nSET_MSG one\r\nSET_MSG "
+           "two\r\nDSP_MSG x\r\nIF_SEL2 THEN\r\nSET_BMPCAPTION \"two chosen\"\r\nEND_IF\r\n"
+           "WAIT_MOUSE\r\n";
+    std::filesystem::path trace = home_ / "trace.txt";
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--scale", "1", "--trace",
+                       trace.string(), script.string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name '^Ask$' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    auto run = [&](const std::string& args) {
+        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+    };
+    auto title_becomes = [&](const std::string& want) {
+        std::string title;
+        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
+            usleep(50 * 1000);
+        }
+        return title;
+    };
+    run("windowfocus --sync " + wid);
+    run("key Delete");
+    run("type --delay 20 'new name'");
+    run("key Return");
+    // The message window, below the middle of a MainWindow of 768 x 576 at the top left.
+    EXPECT_EQ(title_becomes("Pick"), "Pick");
+    run("mousemove --window " + wid + " 200 620 click 1");
+    EXPECT_EQ(title_becomes("two chosen"), "two chosen");
+    kill(pid, SIGTERM);
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) usleep(50 * 1000);
+    }
+    ASSERT_TRUE(ended);
+    reaper.pid = 0;
+    std::ifstream in(trace);
+    std::vector<std::string> captions;
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(" caption ") != std::string::npos)
+            captions.push_back(line.substr(line.find(' ') + 1));
+    }
+    std::vector<std::string> want{"caption class=\"Mirevo\" text=\"Mirevista\"",
+                                  "caption class=\"Mirevo\" text=\"アニメーション制御\"",
+                                  "caption class=\"#32770\" text=\"データ入力\"",
+                                  "caption class=\"#32770\" text=\"Ask\"",
+                                  "caption class=\"Mirevo\" text=\"typed\"",
+                                  "caption class=\"Mirevo_Child\" text=\"Pick\"",
+                                  "caption class=\"Mirevo\" text=\"two chosen\""};
+    EXPECT_EQ(captions, want);
 }
 
 // A desktop play list of the program itself in a real window: the picture on the

@@ -371,6 +371,7 @@ TEST_F(BitmapReader, FailuresShowTheirMessage) {
         {"core bit count 0", with(core, 24, 0, 2), 82},
         {"core bit count 25", with(core, 24, 25, 2), 82},
         {"biClrUsed 257", with(bmp, 46, 257), 82},
+        {"biClrUsed 257 in its low 16 bits", with(bmp, 46, 0x00FF0101), 82},
         {"width 0", with(bmp, 18, 0), 82},
         {"height below 0", with(bmp24, 22, static_cast<std::uint32_t>(-4)), 82},
         {"stride x height past 32 bits", with(with(bmp24, 18, 0x10000000), 22, 0x100), 82},
@@ -437,6 +438,24 @@ TEST_F(BitmapReader, HeaderEdgeCases) {
     EXPECT_NE(r.bitmap, 0);
     EXPECT_EQ(r.palette, 0);
     EXPECT_FALSE(DeleteObject(old)) << "deleted by the reader";
+    Release(&r);
+
+    // Only biClrUsed's low 16 bits count, for the check as for the table: 0x00010000 with 4
+    // bits is 0, so the table has 16 entries and the picture reads as without the field.
+    Picture high = test::pictures::MakePicture(4, 5, 3, false, 16, 14);
+    high.clr_used = 0x00010000;
+    r = Read(test::pictures::BmpFile(high));
+    ASSERT_NE(r.bitmap, 0);
+    EXPECT_EQ(r.message, 0u);
+    EXPECT_EQ(r.header_bytes, 40 + 16 * 4);
+    GetObject(r.palette, sizeof entries, &entries);
+    EXPECT_EQ(entries, 16);
+    Bytes high_rows = Pixels(r.bitmap, 5, 3);
+    Release(&r);
+    high.clr_used = 0;
+    r = Read(test::pictures::BmpFile(high));
+    ASSERT_NE(r.bitmap, 0);
+    EXPECT_EQ(high_rows, Pixels(r.bitmap, 5, 3));
     Release(&r);
 
     // Above 8 bits biClrUsed is not looked at.

@@ -6,12 +6,15 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/backends/headless/headless.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/help/bookmarks.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/tasks.h"
+#include "platform/user/layer_texts.h"
 #include "platform/user/user_backend.h"
 #include "tests/common/golden.h"
 #include "tests/common/kernel_sandbox.h"
@@ -47,11 +50,13 @@ int LongTopicHeight(int lines) {
 class HelpViewer : public ::testing::Test {
   protected:
     HelpViewer() {
+        win::user::SetLayerLanguage(win::user::Language::kJapanese);
         win::help::ResetViewer();
         win::tasks::ResetTasks();
         sandbox_.WriteFile(sandbox_.Work() + "/Mirevo.hlp", SourceFile("tests/data/sample.hlp"));
     }
     ~HelpViewer() override {
+        win::user::SetLayerLanguage(std::nullopt);
         win::help::ResetViewer();
         win::tasks::ResetTasks();
     }
@@ -75,6 +80,11 @@ class HelpViewer : public ::testing::Test {
     }
     void Press(const char* chord) {
         EXPECT_TRUE(session_.Key(chord)) << chord;
+        session_.RunUntilIdle();
+    }
+    // Keys given at once, as a menu's loop takes them.
+    void Keys(std::initializer_list<const char*> chords) {
+        for (const char* c : chords) EXPECT_TRUE(session_.Key(c)) << c;
         session_.RunUntilIdle();
     }
     // A click at the middle of a client rectangle of the viewer.
@@ -147,6 +157,51 @@ class HelpViewer : public ::testing::Test {
         return out;
     }
 
+    // Steps that run, one each time, when a loop of the viewer's (a dialog) waits. The
+    // session goes on after them; a loop still waiting long after the last ends it, so a
+    // dialog left open fails the test instead of holding it.
+    void Steps(std::vector<std::function<void()>> steps) {
+        steps_ = std::move(steps);
+        next_step_ = 0;
+        idle_after_steps_ = 0;
+        session_.SetDriver([this] {
+            if (next_step_ < steps_.size()) {
+                steps_[next_step_++]();
+                return true;
+            }
+            return ++idle_after_steps_ < 1000;
+        });
+    }
+    // The item texts of a menu of the viewer's bar.
+    std::vector<std::string> MenuItems(int position) {
+        HMENU popup = GetSubMenu(GetMenu(State().window), position);
+        std::vector<std::string> out;
+        for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+            char text[128] = {};
+            GetMenuString(popup, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            out.push_back(win::cp932::ToUtf8(text));
+        }
+        return out;
+    }
+    std::string Clipboard() {
+        std::string text;
+        if (!OpenClipboard(0)) return text;
+        if (HANDLE data = GetClipboardData(CF_TEXT)) {
+            if (const char* p = static_cast<const char*>(GlobalLock(data))) text = p;
+            GlobalUnlock(data);
+        }
+        CloseClipboard();
+        return text;
+    }
+    std::string DialogCaption() {
+        char caption[64] = {};
+        GetWindowText(GetActiveWindow(), caption, sizeof caption);
+        return win::cp932::ToUtf8(caption);
+    }
+
+    std::vector<std::function<void()>> steps_;
+    std::size_t next_step_ = 0;
+    int idle_after_steps_ = 0;
     test::KernelSandbox sandbox_;
     win::headless::Session session_{640, 480};
     HWND owner_ = 0;
@@ -538,6 +593,175 @@ TEST_F(HelpViewer, TheViewerLooksAsTheHelpWindowOfTheTimeDid) {
     EXPECT_TRUE(mirevo::testing::MatchesGolden(
         Grab(RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom}),
         "help_viewer_topic"));
+}
+
+// The menus and buttons of the help of the time, as far as the layer's format has use
+// for them.
+TEST_F(HelpViewer, TheMenuBarAndTheButtonsOfTheHelpOfTheTime) {
+    ASSERT_TRUE(Command(HELP_INDEX));
+    HMENU bar = GetMenu(State().window);
+    ASSERT_TRUE(bar);
+    std::vector<std::string> titles;
+    for (int i = 0; i < GetMenuItemCount(bar); ++i) {
+        char text[32] = {};
+        GetMenuString(bar, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        titles.push_back(win::cp932::ToUtf8(text));
+    }
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{"ファイル(&F)", "編集(&E)", "しおり(&M)", "ヘルプ(&H)"}));
+    EXPECT_EQ(MenuItems(0), (std::vector<std::string>{"開く(&O)...", "", "終了(&X)"}));
+    EXPECT_EQ(MenuItems(1), (std::vector<std::string>{"コピー(&C)\tCtrl+Ins"}));
+    EXPECT_EQ(MenuItems(2), (std::vector<std::string>{"定義(&D)..."}));
+    EXPECT_EQ(GetMenuState(GetSubMenu(bar, 2), 0, MF_BYPOSITION), MF_GRAYED)
+        << "a bookmark marks a topic";
+    std::vector<std::string> buttons;
+    for (int i = 0; i < 4; ++i) {
+        char text[32] = {};
+        GetWindowText(GetDlgItem(State().window, 100 + i), text, sizeof text);
+        buttons.push_back(win::cp932::ToUtf8(text));
+    }
+    EXPECT_EQ(buttons, (std::vector<std::string>{"目次(&C)", "検索(&S)", "戻る(&B)", "履歴(&T)"}));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(State().window, 103))) << "nothing seen yet";
+    // Alt and a menu's letter opens it; Exit closes the viewer.
+    Keys({"alt+f", "x"});
+    EXPECT_FALSE(CurrentViewer());
+}
+
+TEST_F(HelpViewer, TheHistoryListsTheTopicsShownTheLastFirst) {
+    ASSERT_TRUE(Key("機能概要"));
+    ClickLink("開く...コマンド");
+    ClickLink("機能概要に戻る");
+    ClickLink("表示設定...コマンド");
+    Press("alt+t");
+    EXPECT_EQ(State().page, Page::kHistory);
+    // Each topic once, where it was last seen.
+    EXPECT_EQ(State().visited, (std::vector<std::string>{"view", "overview", "open"}));
+    EXPECT_EQ(LinkTexts(),
+              (std::vector<std::string>{"表示設定...コマンド", "機能概要", "開く...コマンド"}));
+    ClickLink("開く...コマンド");
+    EXPECT_EQ(State().topic, "open");
+    EXPECT_EQ(State().visited.front(), "open");
+    ClickAt(win::help::ViewerButtonRect(3));
+    Press("esc");  // back to the topic it was opened from
+    EXPECT_EQ(State().topic, "open");
+    // Another file has a history of its own.
+    sandbox_.WriteFile(sandbox_.Work() + "/other.hlp",
+                       "@help Other\n@topic only\n@title Only\n@keywords only\nText.\n");
+    ASSERT_TRUE(Command(HELP_INDEX, 0, "OTHER.HLP"));
+    EXPECT_TRUE(State().visited.empty());
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(State().window, 103)));
+}
+
+TEST_F(HelpViewer, CopyPutsTheTopicsTextOnTheClipboard) {
+    ASSERT_TRUE(Key("Open"));
+    Press("ctrl+insert");
+    EXPECT_EQ(Clipboard(),
+              Sj("開く...コマンド\r\n\r\n[ファイル] メニューの [開く...] を選ぶと、ファイルを選ぶ"
+                 "ダイアログが出ます。ファイル名を入力するか、一覧から選んで OK を押してね。"
+                 "ドライブとディレクトリも一覧から選べます。機能概要に戻る\r\n"));
+    // From the menu, on the index: its lines.
+    ASSERT_TRUE(Command(HELP_INDEX));
+    Keys({"alt+e", "c"});
+    EXPECT_EQ(Clipboard(), Sj("目次\r\n機能概要\r\n開く...コマンド\r\n表示設定...コマンド\r\n"));
+}
+
+TEST_F(HelpViewer, BookmarksAreKeptInTheSettingsFolderAndOpenTheirTopic) {
+    ASSERT_TRUE(Key("Open"));
+    Steps({[&] {
+        EXPECT_EQ(DialogCaption(), "しおりの定義");
+        char name[64] = {};
+        GetDlgItemText(GetActiveWindow(), 300, name, sizeof name);
+        EXPECT_EQ(name, Sj("開く...コマンド")) << "the topic's title to start with";
+        session_.Type("Opening");
+        session_.Key("enter");
+    }});
+    Keys({"alt+m", "d"});
+    ASSERT_TRUE(Command(HELP_INDEX));
+    Keys({"alt+m", "d", "esc", "esc"});  // grey on the index: a beep, and nothing opens
+    EXPECT_EQ(State().page, Page::kIndex);
+    ASSERT_TRUE(Key("機能概要"));
+    Steps({[&] {
+               session_.Type("=bad");  // no key of an INI file: said, and the dialog stays
+               session_.Key("enter");
+           },
+           [&] { session_.Key("enter"); },  // the message
+           [&] {
+               EXPECT_EQ(DialogCaption(), "しおりの定義");
+               session_.Key("esc");
+           }});
+    Keys({"alt+m", "d"});
+    EXPECT_EQ(sandbox_.ReadFile(sandbox_.ConfigHome() + "/mirevo/bookmarks.ini"),
+              "[MIREVO.HLP]\r\nOpening=open\r\n");
+    EXPECT_EQ(MenuItems(2), (std::vector<std::string>{"定義(&D)...", "", "&1 Opening"}));
+    // A new session finds it, and the menu opens its topic.
+    EXPECT_TRUE(Command(HELP_QUIT));
+    win::help::ResetViewer();
+    ASSERT_TRUE(Command(HELP_INDEX));
+    Keys({"alt+m", "1"});
+    EXPECT_EQ(State().topic, "open");
+    // Deleted in the dialog, it goes from the file and the menu.
+    Steps({[&] {
+               SendDlgItemMessage(GetActiveWindow(), 301, LB_SETCURSEL, 0, 0);
+               SendMessage(GetActiveWindow(), WM_COMMAND, 301,
+                           MAKELPARAM(GetDlgItem(GetActiveWindow(), 301), LBN_SELCHANGE));
+               session_.Key("alt+d");
+           },
+           [&] { session_.Key("esc"); }});
+    Keys({"alt+m", "d"});
+    EXPECT_TRUE(win::help::ReadBookmarks("D:\\MIREVO.HLP").empty());
+    EXPECT_EQ(MenuItems(2), (std::vector<std::string>{"定義(&D)..."}));
+}
+
+TEST_F(HelpViewer, OpenShowsAnotherHelpFileAndLeavesTheCurrentFolderAsItWas) {
+    sandbox_.WriteFile(sandbox_.Work() + "/more/other.hlp",
+                       "@help Other\n@topic only\n@title Only\n@keywords only\nText.\n");
+    sandbox_.WriteFile(sandbox_.Work() + "/more/broken.hlp", "not a help file\n");
+    ASSERT_TRUE(Command(HELP_INDEX));
+    char before[128] = {};
+    getcurdir(0, before);
+    Steps({[&] {
+               EXPECT_EQ(DialogCaption(), "ファイルを開く");
+               HWND list = GetDlgItem(GetActiveWindow(), 301);
+               std::vector<std::string> items;
+               for (LRESULT i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+                   char text[64] = {};
+                   SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), PointerToLParam(text));
+                   items.push_back(text);
+               }
+               EXPECT_NE(std::find(items.begin(), items.end(), "mirevo.hlp"), items.end());
+               EXPECT_NE(std::find(items.begin(), items.end(), "[more]"), items.end());
+               SetDlgItemText(GetActiveWindow(), 300, "more\\");
+               session_.Key("enter");  // a folder is listed
+           },
+           [&] {
+               SetDlgItemText(GetActiveWindow(), 300, "broken.hlp");
+               session_.Key("enter");
+           },
+           [&] { session_.Key("enter"); },  // cannot be opened: said
+           [&] {
+               SetDlgItemText(GetActiveWindow(), 300, "other.hlp");
+               session_.Key("enter");
+           }});
+    Keys({"alt+f", "o"});
+    EXPECT_EQ(win::help::ViewerPath(), "D:\\MORE\\OTHER.HLP");
+    EXPECT_EQ(State().page, Page::kIndex);
+    EXPECT_EQ(LinkTexts(), (std::vector<std::string>{"Only"}));
+    char after[128] = {};
+    getcurdir(0, after);
+    EXPECT_STREQ(after, before);
+}
+
+TEST_F(HelpViewer, EnglishTextsWhenTheSettingsAskForThem) {
+    win::user::SetLayerLanguage(win::user::Language::kEnglish);
+    ASSERT_TRUE(Key("Open"));
+    EXPECT_EQ(MenuItems(1), (std::vector<std::string>{"&Copy\tCtrl+Ins"}));
+    char text[32] = {};
+    GetWindowText(GetDlgItem(State().window, 100), text, sizeof text);
+    EXPECT_STREQ(text, "&Contents");
+    ClickAt(win::help::ViewerButtonRect(0));
+    EXPECT_EQ(LinkTexts().size(), 3u);
+    Press("alt+c");
+    EXPECT_EQ(State().page, Page::kIndex);
 }
 
 }  // namespace

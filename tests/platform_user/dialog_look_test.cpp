@@ -1,6 +1,7 @@
 // The look of dialogs and message boxes, against golden pictures.
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
+#include "platform/user/layer_texts.h"
 #include "tests/common/golden.h"
 #include "tests/platform_user/dialog_fixture.h"
 
@@ -83,6 +84,40 @@ TEST_F(DialogLookTest, AMessageBoxWithTwoJapaneseLinesAndTheExclamationIcon) {
         session_.Key("enter");
     }});
     EXPECT_EQ(MessageBox(owner_, text.c_str(), "Mirevista", MB_ICONEXCLAMATION), IDOK);
+}
+
+// The buttons speak the edition's language: Japanese by default, English when the layer's
+// settings ask for it.
+TEST_F(DialogLookTest, AYesNoBoxInJapaneseAndInEnglish) {
+    struct Case {
+        win::user::Language language;
+        const char* yes;
+        const char* no;
+        const char* golden;
+    } cases[] = {
+        {win::user::Language::kJapanese, "\x82\xcd\x82\xa2(&Y)", "\x82\xa2\x82\xa2\x82\xa6(&N)",
+         "user_message_box_yes_no"},
+        {win::user::Language::kEnglish, "&Yes", "&No", nullptr},
+    };
+    std::string text = win::cp932::FromUtf8("変更を保存しますか?");
+    for (const Case& c : cases) {
+        win::user::SetLayerLanguage(c.language);
+        Steps({[&] {
+            auto box = win::user::CurrentMessageBox();
+            ASSERT_TRUE(box);
+            char label[32];
+            GetDlgItemText(box->window, IDYES, label, sizeof label);
+            EXPECT_STREQ(label, c.yes);
+            GetDlgItemText(box->window, IDNO, label, sizeof label);
+            EXPECT_STREQ(label, c.no);
+            if (c.golden) {
+                EXPECT_TRUE(mirevo::testing::MatchesGolden(Shot(box->window), c.golden));
+            }
+            session_.Key("n");
+        }});
+        EXPECT_EQ(MessageBox(owner_, text.c_str(), "Mirevista", MB_YESNO | MB_ICONQUESTION), IDNO);
+    }
+    win::user::SetLayerLanguage(win::user::Language::kJapanese);
 }
 
 TEST_F(DialogLookTest, TheSystemIconsAsDrawIconDrawsThem) {

@@ -1,5 +1,7 @@
 #include "tests/platform_user/fixture.h"
 
+#include "platform/user/layer_texts.h"
+
 namespace testing_user {
 
 namespace {
@@ -85,6 +87,8 @@ std::string MessageName(UINT m) {
 }
 
 UserTest::UserTest() {
+    // The layer's texts do not depend on the settings of whoever runs the tests.
+    win::user::SetLayerLanguage(win::user::Language::kJapanese);
     g_log.clear();
     g_handlers.clear();
     g_titles.clear();
@@ -100,6 +104,7 @@ UserTest::UserTest() {
 }
 
 UserTest::~UserTest() {
+    win::user::SetLayerLanguage(std::nullopt);
     g_handlers.clear();
 }
 

@@ -1,6 +1,7 @@
 // The look of windows: frames, captions, buttons, scroll bars and icons, and what the
 // mouse and keys do with them (moving, sizing, scroll codes, the system commands).
 #include <algorithm>
+#include <functional>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/user/nonclient.h"
@@ -118,7 +119,7 @@ TEST_F(LookTest, GoldenIconsOnTheDesktop) {
     }
 }
 
-TEST_F(LookTest, IconTitlesWrapAtBlanksAndBetweenCharacters) {
+TEST_F(LookTest, IconTitlesBreakOnlyAtBlanksAndBesideDoubleByteCharacters) {
     using Lines = std::vector<std::string>;
     struct Case {
         std::string text;
@@ -126,17 +127,30 @@ TEST_F(LookTest, IconTitlesWrapAtBlanksAndBetweenCharacters) {
     } cases[] = {
         {"Short", {"Short"}},
         {"Iconic window", {"Iconic", "window"}},
-        {"Averylongword", {"Averylon", "gword"}},
+        // A word is never cut: wider than the line, it keeps a line of its own.
+        {"Averylongword", {"Averylongword"}},
+        {"tiny8.bmp", {"tiny8.bmp"}},
+        {"a tiny8.bmp b", {"a", "tiny8.bmp b"}},
         // Eight bytes a line; a double-byte character is never cut.
         {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6\x82\xa8",
          {"\x82\xa0\x82\xa2\x82\xa4\x82\xa6", "\x82\xa8"}},
         {"a\x82\xa0\x82\xa2\x82\xa4\x82\xa6", {"a\x82\xa0\x82\xa2\x82\xa4", "\x82\xa6"}},
-        // At most two lines.
-        {"one two three four", {"one two", "three"}},
+        // At most two lines: what would go further stays on the second.
+        {"one two three four", {"one two", "three four"}},
+        {"Mirevista - tiny8.bmp", {"Mirevista", "- tiny8.bmp"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(win::user::nc::IconTitleLines(c.text), c.lines) << c.text;
     }
+    // Only a second line wider than the screen is cut, at a blank.
+    std::string many;
+    for (int i = 0; i < 400; ++i) many += "ab ";
+    Lines lines = win::user::nc::IconTitleLines(many);
+    ASSERT_EQ(lines.size(), 2u);
+    int room = GetSystemMetrics(SM_CXSCREEN) - 4;
+    EXPECT_LE(static_cast<int>(lines[1].size()) * 8, room);
+    EXPECT_GT(static_cast<int>(lines[1].size()) * 8, room - 3 * 8);
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 2), "ab");
 }
 
 TEST_F(LookTest, HitTestCodesOfTheFrameParts) {
@@ -491,12 +505,43 @@ TEST_F(LookTest, AnIconDraggedElsewhereKeepsItsPlace) {
     ShowWindow(main_, SW_MINIMIZE);
     EXPECT_EQ(WindowRect(main_).left, moved.left);
     EXPECT_EQ(WindowRect(main_).top, moved.top);
-    // So does one the program moves.
-    MoveWindow(main_, 40, 50, 32, 32, TRUE);
-    ShowWindow(main_, SW_RESTORE);
+}
+
+TEST_F(LookTest, WhatTheProgramAsksOfAnIconIsWhereItIsRestored) {
     ShowWindow(main_, SW_MINIMIZE);
-    EXPECT_EQ(WindowRect(main_).left, 40);
-    EXPECT_EQ(WindowRect(main_).top, 50);
+    session_.RunUntilIdle();
+    RECT icon = WindowRect(main_);
+    auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        RECT restored;
+    } cases[] = {
+        {"MoveWindow", [&] { MoveWindow(main_, 40, 50, 340, 300, TRUE); }, {40, 50, 380, 350}},
+        {"SetWindowPos, place only",
+         [&] { SetWindowPos(main_, 0, 60, 70, 1, 1, SWP_NOSIZE | SWP_NOZORDER); },
+         {60, 70, 400, 370}},
+        {"SetWindowPos, size only",
+         [&] { SetWindowPos(main_, 0, 0, 0, 200, 100, SWP_NOMOVE | SWP_NOZORDER); },
+         {60, 70, 260, 170}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.call();
+        session_.RunUntilIdle();
+        EXPECT_TRUE(IsIconic(main_));
+        EXPECT_TRUE(same(WindowRect(main_), icon)) << "the icon keeps its place and size";
+        RECT client;
+        GetClientRect(main_, &client);
+        EXPECT_EQ(client.right, GetSystemMetrics(SM_CXICON));
+    }
+    ShowWindow(main_, SW_RESTORE);
+    EXPECT_TRUE(same(WindowRect(main_), cases[2].restored));
+    // Minimised again, it goes back to its icon's place.
+    ShowWindow(main_, SW_MINIMIZE);
+    EXPECT_TRUE(same(WindowRect(main_), icon));
 }
 
 TEST_F(LookTest, TheSystemMenuMovesMinimisesAndClosesFromTheKeyboardAndTheBox) {

@@ -224,8 +224,8 @@ TEST_F(MenuTest, SystemMenuIsTheWindowsOwnCopyUntilReverted) {
     std::vector<UINT> ids;
     for (int i = 0; i < GetMenuItemCount(system); ++i) ids.push_back(GetMenuItemID(system, i));
     EXPECT_EQ(ids, (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0,
-                                      SC_CLOSE}));
-    EXPECT_EQ(String(system, SC_CLOSE, MF_BYCOMMAND), "&Close\tAlt+F4");
+                                      SC_CLOSE, 0, SC_TASKLIST}));
+    EXPECT_EQ(String(system, SC_CLOSE, MF_BYCOMMAND), "\x95\xc2\x82\xb6\x82\xe9(&C)\tAlt+F4");
     // Without reset, the same copy: what the program changes in it stays.
     EXPECT_EQ(EnableMenuItem(system, SC_MAXIMIZE, MF_GRAYED), MF_ENABLED);
     EXPECT_EQ(GetSystemMenu(w, FALSE), system);
@@ -512,6 +512,27 @@ TEST_F(MenuTest, GoldenMenuDroppedDown) {
     EXPECT_TRUE(mirevo::testing::MatchesGolden(shot, "user_menu_dropped_down"));
     // Closed, the menu leaves the window as it was.
     EXPECT_FALSE(OpenPopup());
+    EXPECT_TRUE(IsWindow(w));
+}
+
+// The system menu as the Japanese edition showed it, the task list at its end.
+TEST_F(MenuTest, GoldenSystemMenu) {
+    HWND w = Create("Mirevista", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 240);
+    session_.RunUntilIdle();
+    win::gdi::Surface shot;
+    session_.SetDriver([&] {
+        HWND popup = OpenPopup();
+        if (!popup) return false;
+        RECT r;
+        GetWindowRect(popup, &r);
+        shot = test::ScreenPart(RECT{10, 10, std::max<int>(r.right + 4, 310), r.bottom + 4});
+        session_.Key("esc");
+        session_.Key("esc");
+        return true;
+    });
+    Keys({"alt+space"});
+    ASSERT_GT(shot.width(), 0);
+    EXPECT_TRUE(mirevo::testing::MatchesGolden(shot, "user_system_menu"));
     EXPECT_TRUE(IsWindow(w));
 }
 

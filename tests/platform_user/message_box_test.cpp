@@ -59,6 +59,24 @@ TEST_F(MessageBoxTest, KeysAnswerEachStyle) {
     EXPECT_EQ(closed_[0], "Caption|Text|32|1");
 }
 
+// Any bytes are a text, those that a dialog template reads as a resource number included.
+TEST_F(MessageBoxTest, ATextThatBeginsWith0xFFIsShownAsItStands) {
+    const std::string text =
+        "\xFF\xFFUK\x92"
+        "C\r\xFF";
+    std::string shown;
+    Steps({[&] {
+        char seen[64] = {};
+        GetDlgItemText(GetActiveWindow(), 0xFFFF, seen, sizeof seen);
+        shown = seen;
+        session_.Key("enter");
+    }});
+    EXPECT_EQ(MessageBox(owner_, text.c_str(), "\xFF", MB_OK), IDOK);
+    EXPECT_EQ(shown, text);
+    ASSERT_EQ(closed_.size(), 1u);
+    EXPECT_EQ(closed_[0], "\xFF|" + text + "|0|1");
+}
+
 TEST_F(MessageBoxTest, TheMouseAnswersWithEachButton) {
     const UINT styles[] = {MB_OK,          MB_OKCANCEL,    MB_YESNO,
                            MB_RETRYCANCEL, MB_YESNOCANCEL, MB_ABORTRETRYIGNORE};

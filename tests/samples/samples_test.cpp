@@ -1,6 +1,7 @@
 // The demo pictures of samples/: each opens with the viewer's reader as what it is meant
 // to show (a BMP of each bit count, a CS file of each method, one with a placement
-// point), and each is what tools/samples draws, so no sample is broken or stale.
+// point), and each is what tools/samples draws, so no sample is broken or stale. The demo
+// script runs through every choice to its end.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,8 +11,10 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/common/kernel_sandbox.h"
+#include "tests/common/program_run.h"
 
 namespace {
 
@@ -29,6 +32,9 @@ const Sample kSamples[] = {
     {"QUILT.CS", "format=CS method=0 width=256 height=192 bits=4 colours=11 x=0 y=0"},
     {"STILLIFE.BMP", "format=BMP method=- width=320 height=240 bits=4 colours=16 x=0 y=0"},
 };
+
+// Scripts of the samples, beside the pictures they show.
+const char* const kScripts[] = {"DEMO.BAC"};
 
 const std::string kSamplesDir = MIREVO_SOURCE_DIR "/samples";
 
@@ -62,6 +68,7 @@ TEST(Samples, EachOpensWithTheViewersReaderAsWhatItShows) {
 TEST(Samples, TheFolderHoldsEveryListedSampleAndNoOther) {
     std::set<std::string> listed, present;
     for (const Sample& s : kSamples) listed.insert(s.name);
+    for (const char* name : kScripts) listed.insert(name);
     for (const auto& entry : std::filesystem::directory_iterator(kSamplesDir)) {
         present.insert(entry.path().filename().string());
     }
@@ -79,6 +86,45 @@ TEST(Samples, AreWhatTheDrawingToolDraws) {
         EXPECT_TRUE(drawn == Slurp(kSamplesDir + "/" + s.name))
             << s.name << " differs from what scripts/draw-samples draws; run it";
     }
+}
+
+// The demo script on the samples, headless: every line of its menu chosen in turn (the
+// message window's lines from y 406, 16 apart), the balloon placed, a click on the lake,
+// the end refused once and then confirmed.
+TEST(Samples, TheDemoScriptRunsThroughEveryChoiceToItsEnd) {
+    test::ProgramRun run;
+    for (const auto& entry : std::filesystem::directory_iterator(kSamplesDir))
+        std::filesystem::copy_file(entry.path(), run.Dir() / entry.path().filename());
+    auto line = [](int i) { return "click 100 " + std::to_string(406 + 16 * i) + "\nwait 300\n"; };
+    std::string events = "answer ok\nwait 300\n" + line(0) + "answer ok\nwait 300\n" + line(1) +
+                         "click 100 178\nwait 300\nanswer ok\nwait 300\n" + line(2) + line(3) +
+                         line(4) + "answer no\nwait 300\n" + line(4) + "answer yes\nwait 300\n";
+    ASSERT_EQ(run.Run(events, "DEMO.BAC"), 0) << run.Read("stderr.txt");
+    std::vector<std::string> seen;
+    for (const std::string& t : run.Trace()) {
+        if (t.rfind("caption class=\"Mirevo\"", 0) == 0 || t.rfind("box ", 0) == 0 ||
+            t.rfind("exit", 0) == 0)
+            seen.push_back(t);
+    }
+    const std::string demo = "Mirevista デモ";
+    std::vector<std::string> expected = {
+        "caption class=\"Mirevo\" text=\"Mirevista\"",
+        "caption class=\"Mirevo\" text=\"アニメーション制御\"",
+        "caption class=\"Mirevo\" text=\"" + demo + "\"",
+        "box caption=\"" + demo +
+            "\" text=\"ようこそ！ 見たい絵を選んでね。\" style=0x0030 answer=1",
+        "caption class=\"Mirevo\" text=\"夕焼けの丘\"",
+        "box caption=\"夕焼けの丘\" text=\"空に風船を浮かべる？\" style=0x0021 answer=1",
+        "caption class=\"Mirevo\" text=\"夕焼けの丘と風船\"",
+        "caption class=\"Mirevo\" text=\"湖と山 - 空か湖をクリックしてね\"",
+        "box caption=\"湖と山\" text=\"山を映した湖ね。\" style=0x0030 answer=1",
+        "caption class=\"Mirevo\" text=\"夜の灯台\"",
+        "caption class=\"Mirevo\" text=\"花びんと果物\"",
+        "box caption=\"" + demo + "\" text=\"おしまいにする？\" style=0x0024 answer=7",
+        "box caption=\"" + demo + "\" text=\"おしまいにする？\" style=0x0024 answer=6",
+        "exit 0",
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace

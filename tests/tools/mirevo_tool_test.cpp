@@ -273,7 +273,7 @@ TEST_F(MirevoTool, WrongArgumentsSayWhyInOneLine) {
         {"mirevo-tool", "convert a.bmp", "convert takes IN OUT"},
         {"mirevo-tool", "convert a b c", "convert takes IN OUT"},
         {"mirevo-tool", "convert a.bmp a.gif", "names no format"},
-        {"mirevo-tool", "convert a.bmp -o", "-o needs a value (DIR)"},
+        {"mirevo-tool", "convert a.bmp -o", "-o needs a value (OUT)"},
         {"mirevo-tool", "convert -o out", "needs at least one file"},
         {"mirevo-tool", "convert --format gif a.bmp a.png", "unknown format gif"},
         {"mirevo-tool", "convert --format=gif a.bmp a.png", "unknown format gif"},

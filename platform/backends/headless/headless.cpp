@@ -73,14 +73,17 @@ Session::~Session() {
 }
 
 bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
+    if (idle_watch_) idle_watch_();
     std::uint64_t now = clock_.Now64();
     if (wait_until_ && now < *wait_until_) {
         std::uint64_t t = next_timer ? std::min(*next_timer, *wait_until_) : *wait_until_;
         clock_.Set(std::max(t, now));
+        turn_start_ = clock_.Now64();
         return true;
     }
     wait_until_.reset();
     last_turn_ = now;
+    turn_start_ = now;
     if (driver_) return driver_();
     // Without a driver only a loop that waits ends the session; a look is just a look.
     return !block;

@@ -40,6 +40,13 @@ class Session final : public user::EventSource {
     // Lets the program run for ms of virtual time (from inside the driver, or from a
     // test through RunFor).
     void Wait(std::uint64_t ms) { wait_until_ = clock_.Now64() + ms; }
+    // Called each time the program waits for input with all its work done, before the
+    // clock moves on (a render takes the screen then).
+    using IdleWatch = std::function<void()>;
+    void SetIdleWatch(IdleWatch watch) { idle_watch_ = std::move(watch); }
+    // The virtual time at which the program's present turn of work began: the due time
+    // of the timer, or the input, that woke it. What it drew since happened then.
+    std::uint64_t TurnStart() const { return turn_start_; }
 
     // Runs the queue as a message loop would until the program waits for input at the
     // present time. Returns false when the session has ended.
@@ -69,7 +76,9 @@ class Session final : public user::EventSource {
     VirtualClock clock_;
     std::optional<std::uint64_t> wait_until_;
     std::uint64_t last_turn_ = 0;  // when the driver last had its turn
+    std::uint64_t turn_start_ = 0;
     Driver driver_;
+    IdleWatch idle_watch_;
 };
 
 // The virtual-key code of a key name ("enter", "f4", "a", "pgdn"...); 0 when unknown.

@@ -133,12 +133,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
 class EventPlayer {
   public:
     EventPlayer(Session& session, Trace& trace, std::vector<Event> events, std::string name,
-                std::function<void()> at_end)
+                std::function<void()> at_end, RunWatcher* watcher)
         : session_(session),
           trace_(trace),
           events_(std::move(events)),
           name_(std::move(name)),
-          at_end_(std::move(at_end)) {}
+          at_end_(std::move(at_end)),
+          watcher_(watcher) {}
 
     bool Step() {
         if (failed_) return false;
@@ -153,6 +154,7 @@ class EventPlayer {
             return true;
         }
         if (next_ >= events_.size()) {
+            if (watcher_ && watcher_->AfterEvents(session_)) return true;
             trace_.Line("running");
             trace_.Stop();
             stopped_ = true;
@@ -284,6 +286,7 @@ class EventPlayer {
     std::size_t next_ = 0;
     std::deque<std::function<bool()>> steps_;
     std::function<void()> at_end_;
+    RunWatcher* watcher_;
     bool stopped_ = false;
     bool failed_ = false;
 };
@@ -324,7 +327,7 @@ std::string ProgramUsage() {
            "Exit status: the program's own; 2 for wrong options.\n";
 }
 
-int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
+int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWatcher* watcher) {
     Options options;
     std::string error;
     if (!ParseOptions(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
@@ -364,7 +367,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
     }
 
     int code = 0;
-    bool stopped = false, failed = false;
+    bool stopped = false, failed = false, event_failed = false;
     {
         Session session(options.width, options.height);
         session::FixRandomSeed(options.seed);
@@ -382,19 +385,23 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
                 shot_failed = true;
             }
         };
-        EventPlayer player(session, trace, std::move(events), options.events_file,
-                           final_screenshot);
+        EventPlayer player(session, trace, std::move(events), options.events_file, final_screenshot,
+                           watcher);
         session.SetDriver([&] { return player.Step(); });
+        if (watcher) session.SetIdleWatch([&] { watcher->Idle(session); });
         // A program that never takes WM_QUIT is ended here, its trace complete.
         user::SetAbandonHandler([&] {
             if (trace_out) std::fflush(trace_out);
+            int status = player.failed() ? 1 : 0;
+            if (watcher) status = watcher->Ended(status, player.failed());
             std::fflush(stdout);
-            std::_Exit(player.failed() ? 1 : 0);
+            std::_Exit(status);
         });
         std::string command_line = ProgramCommandLine(options.program_args);
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
         stopped = player.stopped();
         failed = player.failed();
+        event_failed = failed;
         if (!stopped && !failed) {
             trace.Line("exit " + std::to_string(code));
             final_screenshot();
@@ -405,8 +412,8 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry) {
         session::FixRandomSeed(std::nullopt);
     }
     if (trace_out) std::fclose(trace_out);
-    if (failed) return 1;
-    return stopped ? 0 : code;
+    int status = failed ? 1 : stopped ? 0 : code;
+    return watcher ? watcher->Ended(status, event_failed) : status;
 }
 
 }  // namespace win::headless

@@ -14,12 +14,30 @@ namespace win::headless {
 
 using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show);
 
+class Session;
+
+// What watches a headless run from outside (mirevo-tool render): it sees the program each
+// time it waits with its work done, and says what happens once the events are played.
+class RunWatcher {
+  public:
+    virtual ~RunWatcher() = default;
+    // The program waits for input with everything drawn; the clock has not moved on yet.
+    virtual void Idle(Session& session) = 0;
+    // Every event has been played and the program waits: true after giving it more time
+    // (Session::Wait), false to end the run.
+    virtual bool AfterEvents(Session& session) = 0;
+    // The run is over (also when the program had to be abandoned); the exit status that
+    // the runner would give, whether an event failed, and the status to give.
+    virtual int Ended(int status, bool event_failed) = 0;
+};
+
 // Runs the program headless with the options (argv without the program's name; the
 // options of ProgramOptions() that apply headless, --headless among them; --help and
 // --version are the launcher's to answer). Returns the program's exit code when it ended, 0
 // when the events ended first, 2 for bad options or a bad events file, 1 for a failed
 // event (an answer with no box up, a screenshot that cannot be written).
-int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry);
+int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry,
+                RunWatcher* watcher = nullptr);
 
 // "WIDTHxHEIGHT" of --screen, 160x120 to 8192x8192; false when malformed.
 bool ParseScreenSize(const std::string& text, int* width, int* height);

@@ -1,8 +1,31 @@
 #include "platform/backends/headless/trace.h"
 
 #include "platform/kernel/codepage.h"
+#include "platform/kernel/session_settings.h"
 
 namespace win::headless {
+
+namespace {
+
+// The program's own debug lines keep their quotes and backslashes, which they escape
+// themselves where they quote a text; only control characters would break the line.
+std::string DebugText(std::string_view cp932) {
+    std::string out;
+    for (char ch : cp932::ToUtf8(cp932)) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 std::string TraceText(std::string_view cp932) {
     std::string utf8 = cp932::ToUtf8(cp932);
@@ -42,10 +65,12 @@ std::string TraceText(std::string_view cp932) {
 
 Trace::Trace(std::FILE* out, Clock& clock) : out_(out), clock_(clock) {
     user::AddObserver(this);
+    if (out_) session::SetDebugOutput([this](std::string_view text) { Line(DebugText(text)); });
 }
 
 Trace::~Trace() {
     user::RemoveObserver(this);
+    session::SetDebugOutput({});
     if (out_) std::fflush(out_);
 }
 

@@ -23,6 +23,13 @@ DWORD GetTickCount();
 FARPROC MakeProcInstance(FARPROC procedure, HINSTANCE instance);
 void FreeProcInstance(FARPROC procedure);
 
+// A line for whoever listens to the program's debug output (the headless trace); the
+// text is code page 932. Nothing happens when nobody listens.
+void OutputDebugString(LPCSTR text);
+// The layer's own: TRUE while somebody listens, so that a caller can skip making lines
+// that would go nowhere.
+BOOL DebugOutputWanted();
+
 // The 16-bit C run time's generator, which the program's sequences depend on. It has
 // its own names because the host's rand() has another range and sequence.
 namespace crt {

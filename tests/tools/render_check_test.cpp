@@ -1,0 +1,357 @@
+// mirevo-tool render and check, run as users run them; animated PNGs are read back by
+// apngdis (Debian package apngdis), a reader that is not ours.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi_internal.h"
+#include "tests/common/kernel_sandbox.h"
+#include "tests/common/picture_files.h"
+
+namespace {
+
+using test::pictures::Bytes;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Bytes Solid(int w, int h, COLORREF c) {
+    test::pictures::Picture p;
+    p.bits = 24;
+    p.width = w;
+    p.height = h;
+    p.pixels.assign(p.PixelSize(), 0);
+    std::size_t stride = test::pictures::Stride(24, w);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = &p.pixels[y * stride + x * 3];
+            px[0] = GetBValue(c);
+            px[1] = GetGValue(c);
+            px[2] = GetRValue(c);
+        }
+    }
+    return test::pictures::BmpFile(p);
+}
+
+class RenderAndCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Put("bg.bmp", Solid(64, 48, RGB(0, 0, 255)));
+        Put("a.bmp", Solid(16, 16, RGB(255, 0, 0)));
+        Put("b.bmp", Solid(16, 16, RGB(0, 255, 0)));
+    }
+    Outcome Run(const std::string& command) {
+        std::string line = "cd '" + sandbox_.Work() + "' && " + command + " >'" +
+                           sandbox_.HostPath("out.txt") + "' 2>'" + sandbox_.HostPath("err.txt") +
+                           "'";
+        int raw = std::system(line.c_str());
+        Outcome r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = sandbox_.ReadFile("out.txt");
+        r.err = sandbox_.ReadFile("err.txt");
+        return r;
+    }
+    Outcome Tool(const std::string& args) {
+        return Run("'" MIREVO_BINARY_DIR "/mirevo-tool' " + args);
+    }
+    void Put(const std::string& name, const Bytes& file) {
+        sandbox_.WriteFile("work/" + name, std::string(file.begin(), file.end()));
+    }
+    void PutText(const std::string& name, const std::string& text) {
+        sandbox_.WriteFile("work/" + name, text);
+    }
+    std::string Work(const std::string& name) const { return sandbox_.Work() + "/" + name; }
+
+    // The frames' delays in ms, as apngdis reads the animated PNG (its frames stay in
+    // a folder of their own for pixel checks).
+    std::vector<long> ReadBack(const std::string& name) {
+        std::filesystem::create_directory(Work("back"));
+        std::filesystem::copy_file(Work(name), Work("back/" + name));
+        Outcome r = Run("cd back && apngdis '" + name + "' f");
+        EXPECT_EQ(r.status, 0) << "apngdis (package apngdis) must be installed: " << r.out << r.err;
+        std::vector<long> delays;
+        for (int i = 1;; ++i) {
+            std::string text = sandbox_.ReadFile("work/back/f" + Number(i) + ".txt");
+            if (text.empty()) break;
+            long num = 0, den = 1;
+            EXPECT_EQ(std::sscanf(text.c_str(), "delay=%ld/%ld", &num, &den), 2) << text;
+            delays.push_back(num * 1000 / (den ? den : 1));
+        }
+        count_width_ = 0;
+        return delays;
+    }
+    // apngdis numbers its frames with as many digits as the count needs.
+    std::string Number(int i) {
+        if (count_width_ == 0) {
+            for (int w = 1; w < 6 && count_width_ == 0; ++w) {
+                std::string one = std::string(static_cast<std::size_t>(w - 1), '0') + "1";
+                if (sandbox_.Exists("work/back/f" + one + ".txt")) count_width_ = w;
+            }
+        }
+        std::string n = std::to_string(i);
+        while (static_cast<int>(n.size()) < count_width_) n = "0" + n;
+        return n;
+    }
+    win::gdi::Surface Frame(int i) {
+        win::gdi::Surface s;
+        EXPECT_TRUE(win::gdi::ReadPng(Work("back/f" + Number(i) + ".png"), &s));
+        return s;
+    }
+
+    test::KernelSandbox sandbox_;
+    int count_width_ = 0;
+};
+
+TEST_F(RenderAndCheck, APlayListsFramesLastWhatItsTimesSay) {
+    PutText("show.bca",
+            "Bca Data\r\nTIM_SET no_auto min 2 max 2\r\nNOL_SET bg.bmp\r\n"
+            "NOL_OFF a.bmp b.bmp NO_LOOP 1 250\r\n");
+    Outcome r = Tool("render show.bca -o show.png --seconds 5 --window");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The first tick comes 200 ms after loading; a frame lasts the interval of 250 ms, and
+    // the sequence's last frame stays through the pause of 2 x 500 + 1 ms; the last
+    // frame runs to the end at 5 s.
+    std::vector<long> expected{200};
+    long t = 200;
+    while (t + 250 < 5000) {
+        expected.push_back(250);
+        t += 250;
+        long stay = std::min<long>(1001, 5000 - t);
+        expected.push_back(stay);
+        t += stay;
+    }
+    EXPECT_EQ(ReadBack("show.png"), expected);
+    // Frames at each change into a folder come with their durations for ffmpeg's concat.
+    r = Tool("render show.bca -o changes --seconds 5 --on-change --window");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string list;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        char entry[64];
+        std::snprintf(entry, sizeof entry, "file '%06zu.png'\nduration %f\n", i + 1,
+                      expected[i] / 1000.0);
+        list += entry;
+    }
+    EXPECT_EQ(sandbox_.ReadFile("work/changes/frames.ffconcat"), list);
+    // Frame 2 shows a.bmp over the background of frame 1, frame 3 b.bmp in its place.
+    win::gdi::Surface first = Frame(1), a = Frame(2), b = Frame(3);
+    ASSERT_GT(a.width(), 0);
+    ASSERT_EQ(first.width(), a.width());
+    int x = -1, y = -1;
+    for (int py = 0; py < a.height() && x < 0; ++py) {
+        for (int px = 0; px < a.width(); ++px) {
+            if (a.Pixel(px, py) == RGB(255, 0, 0) && first.Pixel(px, py) == RGB(0, 0, 255)) {
+                x = px;
+                y = py;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(x, 0) << "no red frame in frame 2";
+    EXPECT_EQ(first.Pixel(x, y), RGB(0, 0, 255));
+    EXPECT_EQ(b.Pixel(x + 15, y + 15), RGB(0, 255, 0));
+
+    // The same run as numbered frames at 10 a second: 50 files, each whole.
+    r = Tool("render show.bca -o frames --seconds 5 --fps 10 --window");
+    ASSERT_EQ(r.status, 0) << r.err;
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Work("frames"))) {
+        EXPECT_EQ(e.path().extension(), ".png") << e.path();
+        ++files;
+    }
+    EXPECT_EQ(files, 50);
+    win::gdi::Surface at_300;  // 300 ms: a.bmp since 200
+    ASSERT_TRUE(win::gdi::ReadPng(Work("frames/000004.png"), &at_300));
+    EXPECT_EQ(at_300.Pixel(x, y), RGB(255, 0, 0));
+}
+
+constexpr char kBoxes[] =
+    "Bac Data\r\nDSP_BMP bg.bmp\r\nMSG_BOX BEEP_OFF IDYESNO Question \"Go on?\"\r\n"
+    "IF_IDNO END\r\nDSP_BMP a.bmp\r\nMSG_BOX BEEP_OFF IDOK Done \"Finished\"\r\nEND\r\n";
+
+TEST_F(RenderAndCheck, AScriptsBoxesAreAnsweredFromTheEvents) {
+    PutText("boxes.bac", kBoxes);
+    PutText("answers.txt", "wait 1000\nanswer YES\nwait 500\nanswer OK\n");
+    Outcome r = Tool("render boxes.bac -o boxes.apng --events answers.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<long> delays = ReadBack("boxes.apng");
+    // The question with the background, then the last box over a.bmp; then the script ends.
+    ASSERT_EQ(delays.size(), 2u);
+    EXPECT_GE(delays[0], 1000);
+    EXPECT_LT(delays[0], 1100);
+    EXPECT_GE(delays[1], 500);
+    EXPECT_LT(delays[1], 600);
+}
+
+TEST_F(RenderAndCheck, ABoxThatNothingAnswersEndsTheRender) {
+    PutText("boxes.bac", kBoxes);
+    PutText("answers.txt", "wait 1000\nanswer YES\n");
+    for (const char* events : {"", " --events answers.txt"}) {
+        SCOPED_TRACE(events);
+        Outcome r = Tool(std::string("render boxes.bac -o out/boxes.png") + events);
+        EXPECT_EQ(r.status, 1);
+        const char* box = *events ? "\"Done\" (Finished)" : "\"Question\" (Go on?)";
+        EXPECT_NE(r.err.find(std::string("a message box ") + box + " is up"), std::string::npos)
+            << r.err;
+    }
+    // Nothing is left: no animated PNG and no half-written file.
+    std::filesystem::create_directories(Work("out"));
+    EXPECT_TRUE(std::filesystem::is_empty(Work("out")));
+    EXPECT_FALSE(sandbox_.Exists("work/out/boxes.png"));
+}
+
+TEST_F(RenderAndCheck, AScriptsChoicesAreMadeFromTheEventsOrEndTheRender) {
+    PutText("pick.bac",
+            "Bac Data\r\nDSP_BMP bg.bmp\r\nSET_MSGCAPTION Pick\r\nSET_MSG One\r\n"
+            "SET_MSG Two\r\nDSP_MSG x\r\nIF_SEL1 THEN\r\nDSP_BMP a.bmp\r\nEND_IF\r\nWAIT_MOUSE\r\n"
+            "END\r\n");
+    Outcome r = Tool("render pick.bac -o pick.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the choices \"Pick\" (DSP_MSG) are up"), std::string::npos) << r.err;
+    EXPECT_FALSE(sandbox_.Exists("work/pick.png"));
+    // The MessageWindow's first line, clicked: a.bmp is shown, and the script waits for a
+    // click, which ends the render.
+    PutText("click.txt", "wait 300\nclick 30 166\n");
+    r = Tool("render pick.bac -o pick.png --events click.txt");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<long> delays = ReadBack("pick.png");
+    ASSERT_EQ(delays.size(), 2u);
+    win::gdi::Surface last = Frame(2);
+    bool red = false;
+    for (int y = 0; y < last.height() && !red; ++y) {
+        for (int x = 0; x < last.width() && !red; ++x) red = last.Pixel(x, y) == RGB(255, 0, 0);
+    }
+    EXPECT_TRUE(red);
+    // An event that fails (an answer with no box up) leaves nothing either.
+    PutText("wrong.txt", "wait 300\nclick 30 166\nwait 100\nanswer OK\n");
+    std::filesystem::remove(Work("pick.png"));
+    r = Tool("render pick.bac -o pick.png --events wrong.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("wrong.txt:4: answer: no message box is up"), std::string::npos) << r.err;
+    EXPECT_FALSE(sandbox_.Exists("work/pick.png"));
+}
+
+// A script with one fault of each kind, on the line the comment at its end names.
+TEST_F(RenderAndCheck, CheckNamesEachFaultOfAScriptOnItsLine) {
+    Put("broken.bmp", Bytes{'B', 'M', 1, 2, 3});
+    std::string deep;
+    for (int i = 0; i < 41; ++i) deep += "DO\r\n";
+    std::string loops;
+    for (int i = 0; i < 41; ++i) loops += "LOOP\r\n";
+    PutText("faults.bac",
+            "a heading\r\n"                      // 1
+            "Bac Data\r\n"                       // 2
+            "@START\r\n"                         // 3
+            "@UNUSED\r\n"                        // 4: never named
+            "GOTO @NOWHERE\r\n"                  // 5: no such label
+            "IF_FLAG1 THEN\r\n"                  // 6: no END_IF
+            "SKIP\r\n"                           // 7: no END_SKIP
+            "LOOP\r\n"                           // 8: no DO
+            "just words\r\n"                     // 9: comments
+            "DSP_BMP missing.bmp\r\n"            // 10: no such file
+            "DSP_BMP broken.bmp\r\n"             // 11: unreadable
+            "@A_LABEL_OF_MORE_THAN_20\r\n"       // 12: cut
+            "CALL @START\r\n"                    // 13
+            "GOTO @A_LABEL_OF_MORE_THAN_20\r\n"  // 14
+                + deep +                         // 15 to 55: the 41st DO on 55
+                loops +                          // 56 to 96
+                "SET_MSG\r\n");                  // 97: the argument is missing
+    Outcome r = Tool("check --comments faults.bac");
+    EXPECT_EQ(r.status, 1) << r.err;
+    struct Expected {
+        int line;
+        const char* text;
+    } expected[] = {
+        {4, "warning: the label @UNUSED is never jumped to or called"},
+        {5, "error: GOTO: the target \"@NOWHERE\" names no label"},
+        {6, "error: IF_FLAG1 ... THEN has no END_IF"},
+        {7, "error: SKIP has no END_SKIP"},
+        {8, "error: LOOP has no DO before it"},
+        {9, "warning: \"just\" is neither a command nor a label"},
+        {9, "warning: \"words\" is neither a command nor a label"},
+        {10, "error: DSP_BMP: the file \"missing.bmp\" does not exist"},
+        {11, "error: DSP_BMP: the picture \"broken.bmp\" cannot be read"},
+        {12, "warning: \"@A_LABEL_OF_MORE_THAN_20\" is longer than 20 characters"},
+        {55, "error: DO nested deeper than 40"},
+        {97, "error: SET_MSG (line 97) has no argument"},
+    };
+    std::istringstream lines(r.out);
+    std::string got;
+    std::size_t n = 0;
+    while (std::getline(lines, got)) {
+        ASSERT_LT(n, std::size(expected)) << "more lines than expected: " << got;
+        std::string start = "faults.bac:" + std::to_string(expected[n].line) + ": ";
+        EXPECT_EQ(got.rfind(start + expected[n].text, 0), 0u) << got;
+        ++n;
+    }
+    EXPECT_EQ(n, std::size(expected)) << r.out;
+    // Without --comments the comment words are not said; the rest is the same.
+    r = Tool("check faults.bac");
+    EXPECT_EQ(r.out.find("neither a command"), std::string::npos);
+    EXPECT_NE(r.out.find("faults.bac:5: error"), std::string::npos);
+}
+
+TEST_F(RenderAndCheck, CheckNamesEachFaultOfAPlayListOnItsLine) {
+    PutText("faults.bca",
+            "Bca Data\r\n"                              // 1
+            "NOL_SET bg.bmp\r\n"                        // 2
+            "NOL_OFF a.bmp none.bmp\r\n"                // 3: none.bmp is missing
+            "  a_very_long_name.bmp NO_LOOP 3 100\r\n"  // 4: longer than a slot holds
+            "NXT_SET later.bca 20\r\n"                  // 5: no such file
+            "NOL_MAG a.bmp\r\n"                         // 6: after a block
+            "DSK_POS 1 2\r\n"                           // 7: not a desktop play list
+            "NOL_OF2 a.bmp LP_LOOP\r\n");               // 8: the interval is missing
+    Outcome r = Tool("check faults.bca");
+    EXPECT_EQ(r.status, 1);
+    for (const char* line : {
+             "faults.bca:3: error: the picture \"none.bmp\" cannot be read: message ",
+             "faults.bca:4: error: the picture's name \"a_very_long_name.bmp\" is longer than 13",
+             "faults.bca:5: error: the file \"later.bca\" that NXT_SET opens later does not exist",
+             "faults.bca:6: warning: NOL_MAG after NOL_OFF (line 3)",
+             "faults.bca:7: warning: DSK_POS counts only in a desktop play list",
+             "faults.bca:8: error: the file ends inside the arguments of NOL_OF2 (from line 8)",
+         }) {
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    }
+    PutText("plain.pca", "no header here\r\n");
+    r = Tool("check plain.pca");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "plain.pca:1: error: no \"Bca Data\" line: this is not read as a play list\n");
+    // A file that cannot be read is exit 2.
+    r = Tool("check plain.pca gone.bac");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("gone.bac: cannot be read"), std::string::npos) << r.err;
+}
+
+TEST_F(RenderAndCheck, SoundScriptsAndPlayListsReportNothing) {
+    PutText("show.bca",
+            "Bca Data\r\nTIM_SET 6\r\nNOL_SET bg.bmp\r\nNOL_MAG a.bmp\r\n"
+            "NOL_OFF a.bmp b.bmp a.bmp DBL LP_LOOP min 1 max 3 120\r\n"
+            "NOL_OF2 a.bmp b.bmp NO_LOOP 200\r\nNXT_SET show.bca 20\r\n");
+    PutText("show.bac", kBoxes);
+    std::string files = "show.bca show.bac";
+    // The script tests' well-formed scripts, and any the samples hold.
+    for (const char* name : {"dsp_msg.bac", "if_blocks.bac", "loops.bac", "skip.bac",
+                             "msg_box_kinds.bac", "inp_box.bac", "loop_until_answer.bac"}) {
+        files += std::string(" '" MIREVO_SOURCE_DIR "/tests/script/scripts/") + name + "'";
+    }
+    for (const auto& e :
+         std::filesystem::recursive_directory_iterator(MIREVO_SOURCE_DIR "/samples")) {
+        std::string ext = e.path().extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".bac" || ext == ".bca" || ext == ".pca" || ext == ".bwa")
+            files += " '" + e.path().string() + "'";
+    }
+    Outcome r = Tool("check --comments " + files);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
