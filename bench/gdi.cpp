@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/compare.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/kernel/codepage.h"
 #include "win/gdi.h"
@@ -44,37 +45,46 @@ void BM_BitBltScreen(benchmark::State& state) {
     win::gdi::Reset(1024, 768);
     HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     Memory copy(1024, 768);
-    for (auto _ : state) {
-        BitBlt(copy.dc, 0, 0, 1024, 768, screen, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1024 * 768 * 3);
+    constexpr std::size_t kBytes = 1024 * 768 * 3;
+    std::vector<std::uint8_t> from(kBytes, 0x5A), to(kBytes, 0);
+    bench::Versus(
+        state, "time_vs_memcpy", false,
+        [&] {
+            BitBlt(copy.dc, 0, 0, 1024, 768, screen, 0, 0, SRCCOPY);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(to.data(), from.data(), kBytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
     DeleteDC(screen);
 }
-BENCHMARK(BM_BitBltScreen);
+BENCHMARK(BM_BitBltScreen)->Apply([](auto* b) { bench::Repeated(b); });
 
-void BM_MemcpyScreen(benchmark::State& state) {
-    CopyBytes(state, 1024 * 768 * 3);
-}
-BENCHMARK(BM_MemcpyScreen);
-
+// Against a memcpy of the destination's bytes.
 void BM_StretchBlt2x(benchmark::State& state) {
     win::gdi::Reset();
     Memory source(640, 480);
     Memory dest(1280, 960);
     SetStretchBltMode(dest.dc, COLORONCOLOR);
-    for (auto _ : state) {
-        StretchBlt(dest.dc, 0, 0, 1280, 960, source.dc, 0, 0, 640, 480, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 1280 * 960 * 3);
+    constexpr std::size_t kBytes = 1280 * 960 * 3;
+    std::vector<std::uint8_t> from(kBytes, 0x5A), to(kBytes, 0);
+    bench::Versus(
+        state, "time_vs_memcpy", false,
+        [&] {
+            StretchBlt(dest.dc, 0, 0, 1280, 960, source.dc, 0, 0, 640, 480, SRCCOPY);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::memcpy(to.data(), from.data(), kBytes);
+            benchmark::DoNotOptimize(to.data());
+            benchmark::ClobberMemory();
+        });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_StretchBlt2x);
-
-void BM_MemcpyStretchDestination(benchmark::State& state) {
-    CopyBytes(state, 1280 * 960 * 3);
-}
-BENCHMARK(BM_MemcpyStretchDestination);
+BENCHMARK(BM_StretchBlt2x)->Apply([](auto* b) { bench::Repeated(b); });
 
 constexpr int kDibSide = 4096;
 constexpr std::size_t kDibBytes = std::size_t{kDibSide} * kDibSide * 3;

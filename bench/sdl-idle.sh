@@ -21,4 +21,12 @@ if [ -z "${DISPLAY:-}" ]; then
     export DISPLAY=":$number"
 fi
 export SDL_AUDIODRIVER=dummy
+# The display server's share too, where this script started it: it does the copying.
+cpu_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+if [ -n "${xvfb:-}" ]; then before=$(cpu_of "$xvfb"); start=$(date +%s%N); fi
 "$bench" --benchmark_counters_tabular=true
+if [ -n "${xvfb:-}" ]; then
+    ticks=$(getconf CLK_TCK)
+    awk -v a="$before" -v b="$(cpu_of "$xvfb")" -v t="$ticks" -v s="$start" -v e="$(date +%s%N)" \
+        'BEGIN {printf "Xvfb over the whole run: %.1f %% of a core\n", (b - a) / t / ((e - s) / 1e9) * 100}'
+fi

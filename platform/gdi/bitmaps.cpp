@@ -1,12 +1,17 @@
 // Device bitmaps and their conversion from and to device-independent bitmaps.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "platform/gdi/state.h"
-#include "platform/kernel/large_buffers.h"
 
 namespace win::gdi {
 
@@ -167,21 +172,70 @@ void DecodeRle(const DibLayout& dib, const std::uint8_t* bits, std::vector<std::
     }
 }
 
+// Surfaces larger than this are written around the cache: a picture of many megabytes
+// does not stay there anyway, and a store that misses it otherwise first reads the line
+// it is about to fill.
+constexpr std::size_t kStreamFromBytes = std::size_t{16} << 20;
+
+// Copies n bytes to a surface row, around the cache when stream is set.
+void PutRow(std::uint8_t* d, const std::uint8_t* s, std::size_t n, bool stream) {
+#if defined(__x86_64__)
+    if (stream) {
+        std::size_t head = std::min(n, (16 - reinterpret_cast<std::uintptr_t>(d) % 16) % 16);
+        std::memcpy(d, s, head);
+        d += head;
+        s += head;
+        n -= head;
+        for (; n >= 16; n -= 16, d += 16, s += 16) {
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+        }
+    }
+#else
+    (void)stream;
+#endif
+    std::memcpy(d, s, n);
+}
+
 // Writes DIB rows [first, first + count) (counted from the bottom; bits holds row
 // `first` first) into the surface, bottoms aligned.
 void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int count, Surface* s) {
     std::vector<std::uint8_t> rle;
     if (dib.compression != BI_RGB) DecodeRle(dib, bits, &rle);
     int width = std::min(dib.width, s->width());
+    // The colours as numbers, so that four pixels' twelve bytes go in two moves.
+    static_assert(std::endian::native == std::endian::little);
+    std::uint64_t colour[256];
+    if (dib.bits <= 8) {
+        for (int i = 0; i < 256; ++i) {
+            const auto& c = dib.table[i];
+            colour[i] = c[0] | c[1] << 8 | static_cast<std::uint64_t>(c[2]) << 16;
+        }
+    }
+    bool stream = s->stride() * static_cast<std::size_t>(s->height()) >= kStreamFromBytes;
+    // A row of a large surface is made here, in the cache, then put around it.
+    std::vector<std::uint8_t> row_bytes(stream ? static_cast<std::size_t>(width) * 3 + 16 : 0);
+    auto indexed = [&](std::uint8_t* to, const std::uint8_t* idx, int n) {
+        std::uint8_t* d = stream ? row_bytes.data() : to;
+        int x = 0;
+        for (; x + 4 <= n; x += 4, d += 12) {
+            std::uint64_t c2 = colour[idx[x + 2]];
+            std::uint64_t low = colour[idx[x]] | colour[idx[x + 1]] << 24 | c2 << 48;
+            auto high = static_cast<std::uint32_t>(c2 >> 16 | colour[idx[x + 3]] << 8);
+            std::memcpy(d, &low, 8);
+            std::memcpy(d + 8, &high, 4);
+        }
+        for (; x < n; ++x, d += 3) std::memcpy(d, &colour[idx[x]], 3);
+        if (stream && n > 0) PutRow(to, row_bytes.data(), static_cast<std::size_t>(n) * 3, true);
+    };
     for (int k = 0; k < count; ++k) {
         int r = first + k;
         int y = s->height() - 1 - r;
         if (y < 0 || y >= s->height()) continue;
         std::uint8_t* d = s->Row(y);
-        PrefetchForWrite(d, static_cast<std::size_t>(width) * 3);
         if (dib.compression != BI_RGB) {
             const std::uint8_t* idx = rle.data() + static_cast<std::size_t>(r) * dib.width;
-            for (int x = 0; x < width; ++x) std::memcpy(d + x * 3, dib.table[idx[x]].data(), 3);
+            indexed(d, idx, width);
             continue;
         }
         std::size_t offset = static_cast<std::size_t>(k) * dib.stride;
@@ -195,7 +249,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
         int n = static_cast<int>(std::min<std::size_t>(width, have * 8 / dib.bits));
         switch (dib.bits) {
             case 24:
-                std::memcpy(d, src, static_cast<std::size_t>(n) * 3);
+                PutRow(d, src, static_cast<std::size_t>(n) * 3, stream);
                 break;
             case 32:
                 for (int x = 0; x < n; ++x) std::memcpy(d + x * 3, src + x * 4, 3);
@@ -210,7 +264,7 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
                 }
                 break;
             case 8:
-                for (int x = 0; x < n; ++x) std::memcpy(d + x * 3, dib.table[src[x]].data(), 3);
+                indexed(d, src, n);
                 break;
             case 4:
                 for (int x = 0; x < n; ++x) {
@@ -229,6 +283,10 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
             std::memset(d + n * 3, 0, static_cast<std::size_t>(width - n) * 3);
         }
     }
+#if defined(__x86_64__)
+    // The stores around the cache are seen by every later read, of any thread.
+    if (stream) _mm_sfence();
+#endif
 }
 
 // The colour table GetDIBits gives for 1, 4 and 8 bits: the context's palette when the

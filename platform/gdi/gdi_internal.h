@@ -89,15 +89,25 @@ Surface* BitmapSurface(HBITMAP bitmap);
 
 // ---- PNG files --------------------------------------------------------------------
 
+// How hard a PNG is packed: small files to keep (goldens, converted pictures), or fast
+// ones to look at (screenshots), somewhat larger.
+enum class PngPacking { kSmall, kFast };
 // Writes the pixels as an 8-bit RGB PNG to a host path, whole or not at all (see
 // ReplaceHostFile); false, with what was there left as it was, when it cannot be written.
-bool WritePng(const std::string& host_path, const Surface& pixels, Replace mode = Replace::kAny);
+bool WritePng(const std::string& host_path, const Surface& pixels,
+              PngPacking packing = PngPacking::kSmall, Replace mode = Replace::kAny);
 // The same with an oFFs chunk: the picture's position (x, y) in pixels.
 bool WritePng(const std::string& host_path, const Surface& pixels, int x, int y);
 // Reads an RGB or RGBA PNG (alpha dropped); false when it cannot be read.
 bool ReadPng(const std::string& host_path, Surface* pixels);
 
 // ---- Lines of text ----------------------------------------------------------------
+
+// The system font's glyph of a code point: 16 rows of 2 bytes, leftmost pixel in the high
+// bit, and its width in pixels (8 or 16); null and 0 where the font has none.
+const std::uint8_t* GlyphOf(char32_t cp, int* width);
+// The font file the built-in glyphs were made from.
+const char* GlyphSource();
 
 // One line of a text broken as DrawText breaks it: the bytes [begin, end) of the text
 // (the blanks at a break left out) and the line's width in pixels.

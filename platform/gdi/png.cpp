@@ -33,7 +33,8 @@ bool WriteStream(const std::string& host_path, const std::function<bool(std::FIL
 
 }  // namespace
 
-bool WritePng(const std::string& host_path, const Surface& pixels, Replace mode) {
+bool WritePng(const std::string& host_path, const Surface& pixels, PngPacking packing,
+              Replace mode) {
     if (pixels.width() == 0 || pixels.height() == 0) return false;
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -41,6 +42,8 @@ bool WritePng(const std::string& host_path, const Surface& pixels, Replace mode)
     image.width = static_cast<png_uint_32>(pixels.width());
     image.height = static_cast<png_uint_32>(pixels.height());
     image.format = PNG_FORMAT_BGR;
+    // No row filters and light compression.
+    if (packing == PngPacking::kFast) image.flags |= PNG_IMAGE_FLAG_FAST;
     bool ok = WriteStream(
         host_path,
         [&](std::FILE* file) {

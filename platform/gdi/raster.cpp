@@ -1,7 +1,12 @@
 // Raster operations: BitBlt, StretchBlt, PatBlt and the fills beneath the drawing calls.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/gdi/state.h"
 
@@ -286,6 +291,39 @@ void Normalise(int* pos, int* extent, bool* mirror) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__x86_64__)
+// Each of count source pixels twice, four at a time with byte shuffles, where the
+// processor has them; returns how many source pixels it did (it stops where a 16-byte
+// read would pass the last pixel).
+[[gnu::target("ssse3")]] int Zoom2Shuffled(const std::uint8_t* q, std::uint8_t* o, int count) {
+    const __m128i first = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8, 6);
+    const __m128i second =
+        _mm_setr_epi8(7, 8, 9, 10, 11, 9, 10, 11, -1, -1, -1, -1, -1, -1, -1, -1);
+    int k = 0;
+    for (; k + 6 <= count; k += 4, q += 12, o += 24) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 16), _mm_shuffle_epi8(v, second));
+    }
+    return k;
+}
+#endif
+
+int Zoom2Wide(const std::uint8_t* q, std::uint8_t* o, int count) {
+#if defined(__x86_64__)
+    static const bool shuffles = __builtin_cpu_supports("ssse3");
+    if (shuffles) return Zoom2Shuffled(q, o, count);
+#endif
+    (void)q;
+    (void)o;
+    (void)count;
+    return 0;
+}
+
+}  // namespace
+
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int source_x,
                 int source_y, int source_width, int source_height, DWORD rop) {
     if (!RopUsesSource(rop)) return PatBlt(dest, x, y, width, height, rop);
@@ -343,19 +381,42 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
         int i0 = piece.left - dx, i1 = piece.right - dx;
         std::size_t n = static_cast<std::size_t>(i1 - i0) * 3;
         int built_lo = -1, built_hi = -1;
+        // A plain copy of one source row a row is made in the destination row itself, and
+        // the rows that repeat it copy that row.
+        bool direct = index == 0xCC && !combine;
+        const std::uint8_t* built = combined.data();
         for (int row = piece.top; row < piece.bottom; ++row) {
             int j = row - dy;
+            std::uint8_t* d = t.surface->Row(row) + static_cast<std::size_t>(piece.left) * 3;
             if (rows.lo[j] != built_lo || rows.hi[j] != built_hi) {
                 built_lo = rows.lo[j];
                 built_hi = rows.hi[j];
+                built = direct ? d : combined.data();
                 for (int sr = built_lo; sr < built_hi; ++sr) {
                     const std::uint8_t* s = src->Row(sy0 + sr) + static_cast<std::size_t>(sx0) * 3;
-                    std::uint8_t* m = sr == built_lo ? combined.data() : mapped.data();
+                    std::uint8_t* m =
+                        sr == built_lo ? (direct ? d : combined.data()) : mapped.data();
                     if (factor == 2 && i0 % 2 == 0 && i1 % 2 == 0) {
-                        // Zoom: each source pixel twice, six bytes at a time.
+                        // Zoom: each source pixel twice; two of them from one eight-byte
+                        // read while a third follows, as twelve bytes in two moves.
+                        static_assert(std::endian::native == std::endian::little);
                         const std::uint8_t* q = s + static_cast<std::size_t>(i0 / 2) * 3;
                         std::uint8_t* o = m;
-                        for (int i = i0; i < i1; i += 2, q += 3, o += 6) {
+                        int i = i0;
+                        int done = Zoom2Wide(q, o, (i1 - i0) / 2);
+                        i += 2 * done;
+                        q += 3 * done;
+                        o += 6 * done;
+                        for (; i + 6 <= i1; i += 4, q += 6, o += 12) {
+                            std::uint64_t v;
+                            std::memcpy(&v, q, 8);
+                            std::uint64_t p0 = v & 0xFFFFFF, p1 = v >> 24 & 0xFFFFFF;
+                            std::uint64_t low = p0 | p0 << 24 | p1 << 48;
+                            auto high = static_cast<std::uint32_t>(p1 >> 16 | p1 << 8);
+                            std::memcpy(o, &low, 8);
+                            std::memcpy(o + 8, &high, 4);
+                        }
+                        for (; i < i1; i += 2, q += 3, o += 6) {
                             std::uint8_t b = q[0], g = q[1], r = q[2];
                             o[0] = b;
                             o[1] = g;
@@ -403,13 +464,16 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int s
                     }
                 }
             }
+            if (direct) {
+                if (built != d) std::memcpy(d, built, n);
+                continue;
+            }
             const std::uint8_t* p = nullptr;
             if (uses_pattern) {
                 PatternRow(t, pattern, piece.left, row, i1 - i0, &pattern_row);
                 p = pattern_row.data();
             }
-            ApplyRow(index, t.surface->Row(row) + static_cast<std::size_t>(piece.left) * 3,
-                     combined.data(), p, n);
+            ApplyRow(index, d, combined.data(), p, n);
         }
         Touch(t, piece);
     }

@@ -13,63 +13,35 @@ namespace win::gdi {
 
 namespace {
 
-constexpr const char* kUnifontPath = "/usr/share/unifont/unifont_jp.hex";
 constexpr int kCellHeight = 16;
 constexpr int kNarrow = 8;
 constexpr int kWide = 16;
 constexpr int kAscent = 14;
 constexpr int kUnderlineRow = 15;
 
-// Every glyph of the Basic Multilingual Plane: 16 rows of 2 bytes, and its width
-// (0 where the font has none). Loaded once, on first use.
-struct Glyphs {
-    bool loaded = false;
-    std::vector<std::uint8_t> bits;
-    std::vector<std::uint8_t> width;
-};
+// The glyphs of GNU Unifont's unifont_jp.hex that code page 932 can name, built into the
+// program (tools/tables/make_tables.cpp) so that no text depends on a file at run time.
+#include "glyph_table.inc"
 
-Glyphs& TheGlyphs() {
-    static Glyphs g;
-    if (g.loaded) return g;
-    g.loaded = true;
-    g.bits.assign(0x10000 * 32, 0);
-    g.width.assign(0x10000, 0);
-    std::FILE* f = std::fopen(kUnifontPath, "r");
-    if (!f) return g;
-    auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    };
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        char* colon = std::strchr(line, ':');
-        if (!colon || colon - line != 4) continue;
-        unsigned cp = 0;
-        bool ok = true;
-        for (int i = 0; i < 4; ++i) {
-            int v = hex(line[i]);
-            ok = ok && v >= 0;
-            cp = cp << 4 | static_cast<unsigned>(std::max(v, 0));
-        }
-        const char* data = colon + 1;
-        std::size_t n = 0;
-        while (hex(data[n]) >= 0) ++n;
-        if (!ok || (n != 32 && n != 64)) continue;
-        int bytes_per_row = n == 32 ? 1 : 2;
-        std::uint8_t* out = &g.bits[cp * 32];
-        for (int row = 0; row < kCellHeight; ++row) {
-            for (int b = 0; b < bytes_per_row; ++b) {
-                const char* p = data + (row * bytes_per_row + b) * 2;
-                out[row * 2 + b] = static_cast<std::uint8_t>(hex(p[0]) << 4 | hex(p[1]));
-            }
-        }
-        g.width[cp] = static_cast<std::uint8_t>(bytes_per_row * 8);
+}  // namespace
+
+const std::uint8_t* GlyphOf(char32_t cp, int* width) {
+    const char16_t* end = kGlyphCodes + kGlyphCount;
+    const char16_t* it = std::lower_bound(kGlyphCodes, end, cp);
+    if (cp == 0 || cp > 0xFFFF || it == end || *it != cp) {
+        *width = 0;
+        return nullptr;
     }
-    std::fclose(f);
-    return g;
+    std::size_t i = static_cast<std::size_t>(it - kGlyphCodes);
+    *width = kGlyphWidths[i];
+    return kGlyphBits[i];
 }
+
+const char* GlyphSource() {
+    return kGlyphSource;
+}
+
+namespace {
 
 struct Face {
     const char* name;
@@ -140,14 +112,9 @@ void DrawCell(const Target& t, const FontObject& font, const Char& c, int x, int
     RECT cell{x, y, x + c.width, y + kCellHeight * s};
     if (clip) cell = Intersect(cell, *clip);
     if (IsEmpty(cell)) return;
-    const Glyphs& g = TheGlyphs();
     char32_t cp = c.code < 0x20 ? 0 : cp932::ToUnicode(c.code);
-    const std::uint8_t* bits = nullptr;
     int glyph_width = 0;
-    if (cp > 0 && cp < 0x10000 && g.width[cp]) {
-        bits = &g.bits[cp * 32];
-        glyph_width = g.width[cp];
-    }
+    const std::uint8_t* bits = GlyphOf(cp, &glyph_width);
     RECT device{cell.left + t.origin.x, cell.top + t.origin.y, cell.right + t.origin.x,
                 cell.bottom + t.origin.y};
     int ox = x + t.origin.x, oy = y + t.origin.y;

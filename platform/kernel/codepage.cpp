@@ -1,12 +1,7 @@
 #include "platform/kernel/codepage.h"
 
-#include <iconv.h>
-
-#include <array>
-#include <cstring>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
+#include <algorithm>
+#include <cstdint>
 
 #include "win/text.h"
 
@@ -14,59 +9,9 @@ namespace win::cp932 {
 
 namespace {
 
-// One table for both directions, built once through iconv so that every mapping
-// (0x5C, the wave dash, the NEC and IBM extensions) is exactly iconv's CP932.
-struct Tables {
-    std::vector<char32_t> to_unicode = std::vector<char32_t>(0x10000, 0);
-    std::unordered_map<char32_t, unsigned> from_unicode;
-};
-
-char32_t ConvertOne(iconv_t cd, const unsigned char* bytes, size_t n) {
-    char in[2];
-    std::memcpy(in, bytes, n);
-    char out[8];
-    char* inp = in;
-    char* outp = out;
-    size_t inleft = n;
-    size_t outleft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(cd, &inp, &inleft, &outp, &outleft) == static_cast<size_t>(-1) || inleft != 0 ||
-        outleft != 4) {
-        return 0;
-    }
-    unsigned char* u = reinterpret_cast<unsigned char*>(out);
-    return static_cast<char32_t>(u[0] | (u[1] << 8) | (u[2] << 16) | (u[3] << 24));
-}
-
-const Tables& GetTables() {
-    static Tables tables;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        iconv_t cd = iconv_open("UTF-32LE", "CP932");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return;
-        for (unsigned c = 0; c < 0x100; ++c) {
-            if (IsLeadByte(static_cast<unsigned char>(c))) continue;
-            unsigned char b = static_cast<unsigned char>(c);
-            tables.to_unicode[c] = c == 0 ? 0 : ConvertOne(cd, &b, 1);
-        }
-        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
-            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                unsigned char b[2] = {static_cast<unsigned char>(lead),
-                                      static_cast<unsigned char>(trail)};
-                tables.to_unicode[(lead << 8) | trail] = ConvertOne(cd, b, 2);
-            }
-        }
-        iconv_close(cd);
-        // The first code of each code point wins, as iconv's own reverse mapping does
-        // for the duplicated NEC and IBM rows.
-        for (unsigned code = 1; code < 0x10000; ++code) {
-            char32_t cp = tables.to_unicode[code];
-            if (cp != 0) tables.from_unicode.emplace(cp, code);
-        }
-    });
-    return tables;
-}
+// iconv's CP932, every mapping (0x5C, the wave dash, the NEC and IBM extensions) as
+// tools/tables/make_tables.cpp took it from iconv when the program was built.
+#include "cp932_table.inc"
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -109,14 +54,23 @@ char32_t NextUtf8(std::string_view s, std::size_t& i) {
 }
 
 char32_t ToUnicode(unsigned code) {
-    return code < 0x10000 ? GetTables().to_unicode[code] : 0;
+    if (code < 0x100)
+        return IsLeadByte(static_cast<unsigned char>(code)) ? 0 : kSingleToUnicode[code];
+    unsigned lead = code >> 8, trail = code & 0xFF;
+    if (code > 0xFFFF || !IsLeadByte(static_cast<unsigned char>(lead)) || lead > 0xFC ||
+        trail < 0x40 || trail > 0xFC) {
+        return 0;
+    }
+    unsigned row = lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
+    return kDoubleToUnicode[row][trail - 0x40];
 }
 
 unsigned FromUnicode(char32_t cp) {
-    if (cp == 0) return 0;
-    const auto& map = GetTables().from_unicode;
-    auto it = map.find(cp);
-    return it == map.end() ? 0 : it->second;
+    if (cp == 0 || cp > 0xFFFF) return 0;
+    const CodeOf* end = kFromUnicode + std::size(kFromUnicode);
+    const CodeOf* it = std::lower_bound(kFromUnicode, end, cp,
+                                        [](const CodeOf& e, char32_t c) { return e.cp < c; });
+    return it != end && it->cp == cp ? it->code : 0;
 }
 
 std::string ToUtf8(std::string_view text) {

@@ -16,7 +16,6 @@
 #include "platform/kernel/dos_paths.h"
 #include "platform/kernel/dos_state.h"
 #include "platform/kernel/drives.h"
-#include "platform/kernel/large_buffers.h"
 #include "platform/kernel/replace_file.h"
 #include "win/dos.h"
 
@@ -282,8 +281,6 @@ int _lread(HFILE file, LPVOID buffer, UINT count) {
     OpenHostFile* f = Get(file);
     if (!f || f->access == WRITE || (!buffer && count)) return HFILE_ERROR;
     auto* out = static_cast<char*>(buffer);
-    // The host's copy into a buffer that is not in the cache waits for each line in turn.
-    win::PrefetchForWrite(out, count);
     int done = 0;
     while (done < count) {
         ssize_t n = read(f->fd, out + done, count - done);

@@ -1,5 +1,8 @@
 #include "platform/kernel/large_buffers.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -40,6 +43,18 @@ Spares& State() {
     return *spares;
 }
 
+// A new large buffer faults in 2 MiB at a time where the host allows it, instead of
+// page by page: a 48 MiB picture is 12288 faults of small pages.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+void AskForHugePages(std::uint8_t* bytes, std::size_t size) {
+    if (size < 2 * kHugePage) return;
+    auto start = (reinterpret_cast<std::uintptr_t>(bytes) + kHugePage - 1) & ~(kHugePage - 1);
+    auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size) & ~(kHugePage - 1);
+    // Only advice: without it the buffer is the same, only slower to fault in.
+    if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 std::unique_ptr<std::uint8_t[]> TakeBuffer(std::size_t size) {
@@ -54,7 +69,9 @@ std::unique_ptr<std::uint8_t[]> TakeBuffer(std::size_t size) {
             }
         }
     }
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size]);
+    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size]);
+    if (bytes) AskForHugePages(bytes.get(), size);
+    return bytes;
 }
 
 void GiveBackBuffer(std::unique_ptr<std::uint8_t[]> buffer, std::size_t size) {

@@ -29,6 +29,9 @@ struct ListState {
     bool redraw = true;
     bool tracking = false;
     bool scroll_bar = false;  // made with WS_VSCROLL: the bar shows while items do not fit
+    // The items stand in lstrcmpi order (LB_INSERTSTRING can put one anywhere), so that a
+    // sorted insert may search them by halves.
+    bool in_order = true;
 };
 
 std::map<HWND, ListState>& Lists() {
@@ -122,7 +125,13 @@ LRESULT Insert(HWND h, int index, const char* text) {
     if (Count(s) >= 0x7FFF) return LB_ERRSPACE;
     Item item{text ? text : "", 0};
     if (index < 0 || index > Count(s)) index = Count(s);
-    s.items.insert(s.items.begin() + index, item);
+    auto at = s.items.begin() + index;
+    if (s.in_order &&
+        ((at != s.items.begin() && lstrcmpi(at[-1].text.c_str(), item.text.c_str()) > 0) ||
+         (at != s.items.end() && lstrcmpi(item.text.c_str(), at->text.c_str()) > 0))) {
+        s.in_order = false;
+    }
+    s.items.insert(at, item);
     if (s.selected >= index) ++s.selected;
     Redraw(h);
     return index;
@@ -194,11 +203,21 @@ LRESULT ListBoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
             const char* text = LParamTo<const char>(lparam);
             int index = Count(s);
             if (StyleOf(h) & LBS_SORT) {
-                index = 0;
-                while (index < Count(s) &&
-                       lstrcmpi(s.items[static_cast<std::size_t>(index)].text.c_str(),
-                                text ? text : "") <= 0) {
-                    ++index;
+                // After the last item that does not sort after the text.
+                const char* key = text ? text : "";
+                auto after = [](const char* t, const Item& item) {
+                    return lstrcmpi(item.text.c_str(), t) > 0;
+                };
+                if (s.in_order) {
+                    index = static_cast<int>(
+                        std::upper_bound(s.items.begin(), s.items.end(), key, after) -
+                        s.items.begin());
+                } else {
+                    index = 0;
+                    while (index < Count(s) &&
+                           !after(key, s.items[static_cast<std::size_t>(index)])) {
+                        ++index;
+                    }
                 }
             }
             return Insert(h, index, text);
@@ -222,6 +241,7 @@ LRESULT ListBoxProc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
         case LB_RESETCONTENT: {
             ListState& s = Lists()[h];
             s.items.clear();
+            s.in_order = true;
             s.selected = -1;
             s.top = 0;
             Redraw(h);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 
 #include "tests/common/picture_files.h"
@@ -173,6 +174,49 @@ TEST_F(CsDecoders, AgreeWithTheReferenceOverManyStreams) {
             if (kind == 0 && round % 5 != 4) {
                 EXPECT_EQ(out, Bytes(data.begin(), data.begin() + out_size));
             }
+        }
+    }
+}
+
+// Outputs past a whole ring, where the decoder reads its matches from the output: packed
+// pictures, random and cut streams, outputs that end inside a match, and matches from
+// 1 to 4096 bytes back. The ring's top that the next decode reads is the last bytes out.
+TEST_F(CsDecoders, LzssAgreesWithTheReferencePastAWholeRing) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 120; ++round) {
+        Bytes packed;
+        std::size_t out_size;
+        if (round % 2 == 0) {
+            Bytes data(5000 + rng() % 40000);
+            for (std::size_t i = 0; i < data.size();) {
+                std::size_t run = 1 + rng() % 60;
+                std::size_t period = 1 + rng() % 12;  // repeats 1 to 12 bytes long
+                bool repeat = rng() % 3 != 0;
+                for (std::size_t k = 0; k < run && i < data.size(); ++k, ++i) {
+                    data[i] = repeat && i >= period ? data[i - period]
+                                                    : static_cast<std::uint8_t>(rng() % 23);
+                }
+            }
+            packed = test::pictures::EncodeLzss(data);
+            out_size = round % 8 == 6 ? data.size() - 1 - rng() % 17 : data.size();
+        } else {
+            packed.resize(8000 + rng() % 30000);
+            for (auto& b : packed) b = static_cast<std::uint8_t>(rng());
+            out_size = 4096 + rng() % 60000;
+        }
+        if (round % 5 == 4) packed.resize(packed.size() - rng() % 4000);
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::array<std::uint8_t, 18> top;
+        for (int k = 0; k < 18; ++k) top[k] = LzssRing[4078 + k];
+        Bytes out(out_size);
+        DWORD n = DecodeLzss(packed.data(), static_cast<DWORD>(packed.size()), out.data(),
+                             static_cast<DWORD>(out_size));
+        out.resize(n);
+        ASSERT_EQ(out, test::reference::Lzss(packed, out_size, top));
+        // Ring position 4078 + k last held output byte o with o % 4096 == k.
+        for (std::size_t k = 0; k < 18 && n >= 4096; ++k) {
+            std::size_t o = (n - 1 - k) / 4096 * 4096 + k;
+            ASSERT_EQ(LzssRing[4078 + k], out[o]) << "ring top byte " << k;
         }
     }
 }

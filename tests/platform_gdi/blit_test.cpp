@@ -247,6 +247,34 @@ TEST_F(BlitTest, StretchBltMatchesTheReference) {
     EXPECT_EQ(failures, 0);
 }
 
+// The twofold zoom of rows long enough for its wide moves, whole and cut by the edges.
+TEST_F(BlitTest, TwofoldZoomMatchesTheReference) {
+    Canvas dest(90, 30);
+    Canvas source(41, 13);
+    SetStretchBltMode(dest.dc, COLORONCOLOR);
+    Scribble(source.pixels(), 7);
+    int failures = 0;
+    for (DWORD rop : {SRCCOPY, SRCINVERT}) {
+        for (int x : {0, 1, -4, 20, -3}) {
+            for (int sx : {0, 3}) {
+                for (int w : {76, 38, 14, 12}) {
+                    StretchCase c{rop, x, 1, w, 24, sx, 0, w / 2, 12};
+                    Scribble(dest.pixels(), 11);
+                    Surface want = ReferenceStretchBlt(dest.pixels(), source.pixels(), c);
+                    StretchBlt(dest.dc, c.x, c.y, c.width, c.height, source.dc, c.source_x,
+                               c.source_y, c.source_width, c.source_height, c.rop);
+                    std::string difference = FirstDifference(dest.pixels(), want);
+                    if (!difference.empty() && ++failures <= 5) {
+                        ADD_FAILURE() << "rop " << std::hex << rop << std::dec << " x " << x
+                                      << " from " << sx << " width " << w << ": " << difference;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 TEST_F(BlitTest, ShrinkingCombinesPixelsUnlessColourOnColour) {
     Canvas source(4, 1);
     source.pixels().SetPixel(0, 0, RGB(255, 255, 255));

@@ -1,5 +1,6 @@
 // Device-independent bitmaps: CreateDIBitmap, GetDIBits, SetDIBits and what they do
 // with headers that do not fit their pixels.
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -112,6 +113,61 @@ TEST_F(DibTest, RoundTripsThroughA24BitDib) {
                     ASSERT_EQ(back[Stride(width, 24) * r + k], 0);
                 }
             }
+            DeleteObject(b);
+        }
+    }
+    DeleteDC(dc);
+    EXPECT_EQ(LiveObjectCount(), 0u);
+}
+
+// Pictures too large for the cache are stored by another road: every pixel still
+// arrives, at odd widths, whole and band by band.
+TEST_F(DibTest, LargePicturesRoundTrip) {
+    HDC dc = CreateCompatibleDC(0);
+    const int width = 2501, height = 2300;  // over 16 MiB at 24 bits
+    for (int bits : {8, 24}) {
+        HeaderBlock in = MakeHeader(width, height, bits);
+        for (int i = 0; i < 256 && bits == 8; ++i) {
+            in.colours[i] = RGBQUAD{static_cast<BYTE>(i), static_cast<BYTE>(255 - i),
+                                    static_cast<BYTE>(i * 5), 0};
+        }
+        std::size_t stride = Stride(width, bits), out_stride = Stride(width, 24);
+        std::vector<std::uint8_t> pixels(stride * height), want(out_stride * height, 0);
+        std::mt19937 random(bits);
+        for (int r = 0; r < height; ++r) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* to = want.data() + out_stride * r + x * 3;
+                if (bits == 8) {
+                    unsigned v = random() % 256;
+                    pixels[stride * r + x] = static_cast<std::uint8_t>(v);
+                    to[0] = in.colours[v].rgbBlue;
+                    to[1] = in.colours[v].rgbGreen;
+                    to[2] = in.colours[v].rgbRed;
+                } else {
+                    for (int k = 0; k < 3; ++k) {
+                        to[k] = pixels[stride * r + x * 3 + k] =
+                            static_cast<std::uint8_t>(random());
+                    }
+                }
+            }
+        }
+        in.header.biSizeImage = static_cast<DWORD>(pixels.size());
+        HBITMAP whole =
+            CreateDIBitmap(dc, &in.header, CBM_INIT, pixels.data(), in.info(), DIB_RGB_COLORS);
+        HBITMAP bands = CreateDIBitmap(dc, &in.header, 0, nullptr, nullptr, 0);
+        ASSERT_NE(whole, 0);
+        ASSERT_NE(bands, 0);
+        for (int r = 0; r < height; r += 7) {
+            int n = std::min(7, height - r);
+            ASSERT_EQ(SetDIBits(dc, bands, static_cast<UINT>(r), static_cast<UINT>(n),
+                                pixels.data() + stride * r, in.info(), DIB_RGB_COLORS),
+                      n);
+        }
+        for (HBITMAP b : {whole, bands}) {
+            HeaderBlock out = MakeHeader(width, height, 24);
+            std::vector<std::uint8_t> back(out_stride * height, 0xEE);
+            ASSERT_EQ(GetDIBits(dc, b, 0, height, back.data(), out.info(), DIB_RGB_COLORS), height);
+            ASSERT_TRUE(back == want) << bits << " bits, " << (b == whole ? "whole" : "bands");
             DeleteObject(b);
         }
     }

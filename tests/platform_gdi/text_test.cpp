@@ -1,5 +1,10 @@
 // Text with the system font: metrics, fonts, TextOut, ExtTextOut and DrawText.
+#include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -302,6 +307,57 @@ TEST_F(GdiTest, BreakTextLinesBreaksAsDrawTextDoes) {
         }
         EXPECT_EQ(got, c.lines) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The glyphs are built into the program from the font file: every code point that code
+// page 932 names has the file's glyph (the last line of a code point winning), and those
+// the file lacks have none.
+TEST(BuiltInGlyphs, AreTheFontFilesGlyphs) {
+    std::ifstream in(win::gdi::GlyphSource());
+    ASSERT_TRUE(in) << win::gdi::GlyphSource();
+    std::map<unsigned, std::string> file;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() > 5 && line[4] == ':')
+            file[std::stoul(line.substr(0, 4), nullptr, 16)] = line.substr(5);
+    }
+    ASSERT_GT(file.size(), 10000u);
+    std::set<char32_t> named;
+    for (unsigned code = 0x20; code < 0x10000; ++code) {
+        if (char32_t cp = win::cp932::ToUnicode(code)) named.insert(cp);
+    }
+    int with_glyph = 0, differ = 0;
+    for (char32_t cp : named) {
+        int width = -1;
+        const std::uint8_t* bits = win::gdi::GlyphOf(cp, &width);
+        auto it = file.find(static_cast<unsigned>(cp));
+        std::string want, got;
+        if (it != file.end() && (it->second.size() == 32 || it->second.size() == 64)) {
+            want = it->second;
+            ++with_glyph;
+        }
+        if (bits) {
+            // Back to the file's form: 1 or 2 bytes a row.
+            char hex[3];
+            for (int row = 0; row < 16; ++row) {
+                for (int b = 0; b < width / 8; ++b) {
+                    std::snprintf(hex, sizeof hex, "%02X", bits[row * 2 + b]);
+                    got += hex;
+                }
+            }
+        }
+        for (char& c : want) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (got != want && ++differ <= 5) {
+            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(cp) << ": built in '" << got
+                          << "', file '" << want << "'";
+        }
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(with_glyph, 7000);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <cstring>
+#include <map>
 
 #include "win/text.h"
 
@@ -50,3 +53,52 @@ TEST(CodePage, BadInputNeverFails) {
 }
 
 }  // namespace
+
+// The program's table is made from iconv when it is built: it must still be iconv's
+// answer for every code, both ways (the first code of a code point wins going back).
+TEST(CodePage, BuiltInTableIsIconvsCp932) {
+    iconv_t cd = iconv_open("UTF-32LE", "CP932");
+    ASSERT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    auto iconv_of = [&](unsigned code) -> char32_t {
+        unsigned char bytes[2] = {static_cast<unsigned char>(code >> 8),
+                                  static_cast<unsigned char>(code)};
+        char* in = reinterpret_cast<char*>(code > 0xFF ? bytes : bytes + 1);
+        std::size_t in_left = code > 0xFF ? 2 : 1;
+        unsigned char out[8];
+        char* outp = reinterpret_cast<char*>(out);
+        std::size_t out_left = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &in, &in_left, &outp, &out_left) == static_cast<std::size_t>(-1) ||
+            in_left != 0 || out_left != 4) {
+            return 0;
+        }
+        return out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
+    };
+    std::map<char32_t, unsigned> first_code;
+    int differ = 0, mapped = 0;
+    for (unsigned code = 1; code < 0x10000; ++code) {
+        unsigned char lead = static_cast<unsigned char>(code >> 8);
+        bool single = code < 0x100 && !win::cp932::IsLeadByte(static_cast<unsigned char>(code));
+        bool pair = win::cp932::IsLeadByte(lead) && lead <= 0xFC && (code & 0xFF) >= 0x40 &&
+                    (code & 0xFF) <= 0xFC;
+        char32_t want = single || pair ? iconv_of(code) : 0;
+        if (want != 0) {
+            ++mapped;
+            first_code.emplace(want, code);
+        }
+        if (win::cp932::ToUnicode(code) != want && ++differ <= 5) {
+            ADD_FAILURE() << std::hex << "code 0x" << code << ": table U+"
+                          << static_cast<unsigned>(win::cp932::ToUnicode(code)) << ", iconv U+"
+                          << static_cast<unsigned>(want);
+        }
+    }
+    iconv_close(cd);
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(mapped, 7000);
+    for (auto [cp, code] : first_code) {
+        ASSERT_EQ(win::cp932::FromUnicode(cp), code)
+            << std::hex << "U+" << static_cast<unsigned>(cp);
+    }
+    EXPECT_EQ(win::cp932::FromUnicode(0x10000), 0u);
+    EXPECT_EQ(win::cp932::FromUnicode(0xFFFF), 0u);  // a noncharacter
+}

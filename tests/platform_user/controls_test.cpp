@@ -1,4 +1,6 @@
 // The edit field and the list box on their own, and the dialog item helpers.
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -176,6 +178,45 @@ TEST_F(ControlsTest, EditMouseSetsTheCaretAndADragOrAShiftClickSelects) {
     win::user::InjectKey(VK_SHIFT, false);
     session_.RunUntilIdle();
     EXPECT_EQ(Sel(e), std::make_pair(2, 7));
+}
+
+// A sorted add goes after the last item that does not sort after it: found by halves in
+// a long list, and by the same rule, item by item, once an insert has broken the order.
+TEST_F(ControlsTest, ListBoxSortedAddsInLongAndUnorderedLists) {
+    HWND l = Make("listbox", LBS_SORT | WS_VSCROLL, 100, 16 * 4);
+    auto add = [&](const std::string& s) {
+        return SendMessage(l, LB_ADDSTRING, 0, PointerToLParam(s.c_str()));
+    };
+    auto items = [&] {
+        std::vector<std::string> out;
+        char text[64];
+        for (int i = 0; i < SendMessage(l, LB_GETCOUNT, 0, 0); ++i) {
+            SendMessage(l, LB_GETTEXT, static_cast<WPARAM>(i), PointerToLParam(text));
+            out.push_back(text);
+        }
+        return out;
+    };
+    std::vector<std::string> want;
+    for (int i = 0; i < 500; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, i % 3 ? "p%05d.bmp" : "P%05d.BMP", (i * 7919) % 1000);
+        want.push_back(name);
+        add(name);
+    }
+    add(want[10]);  // equal texts: the new one after the old
+    want.push_back(want[10]);
+    std::stable_sort(want.begin(), want.end(), [](const std::string& a, const std::string& b) {
+        return lstrcmpi(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(items(), want);
+    SendMessage(l, LB_RESETCONTENT, 0, 0);
+    for (const char* s : {"b", "d", "f"}) add(s);
+    SendMessage(l, LB_INSERTSTRING, 0, PointerToLParam("z"));  // z b d f
+    EXPECT_EQ(add("c"), 0);                                    // before the first that sorts after
+    EXPECT_EQ(items(), (std::vector<std::string>{"c", "z", "b", "d", "f"}));
+    SendMessage(l, LB_RESETCONTENT, 0, 0);
+    for (const char* s : {"d", "b", "c"}) add(s);
+    EXPECT_EQ(items(), (std::vector<std::string>{"b", "c", "d"}));
 }
 
 TEST_F(ControlsTest, ListBoxKeepsItsItemsSortedOrWherePut) {

@@ -340,7 +340,7 @@ class EventPlayer {
                 break;
             case Event::Kind::kScreenshot:
                 steps_.push_back([this, e] {
-                    if (!gdi::WritePng(e.text, gdi::Screen())) {
+                    if (!gdi::WritePng(e.text, gdi::Screen(), gdi::PngPacking::kFast)) {
                         Fail(e, "screenshot: cannot write " + e.text);
                         return false;
                     }
@@ -472,7 +472,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
         // The screen as it stood when the run ended, before the program unwinds.
         auto final_screenshot = [&] {
             if (!options.screenshot_file.empty() &&
-                !gdi::WritePng(options.screenshot_file, gdi::Screen())) {
+                !gdi::WritePng(options.screenshot_file, gdi::Screen(), gdi::PngPacking::kFast)) {
                 std::fprintf(stderr, "mirevo: cannot write the screenshot %s\n",
                              options.screenshot_file.c_str());
                 shot_failed = true;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -79,13 +80,47 @@ std::string PicturesFolder() {
     return dir;
 }
 
+namespace {
+
+// True when the renderer is OpenGL whose rasteriser is Mesa's processor one.
+bool DrawnByProcessor(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* name = get ? reinterpret_cast<const char*>(get(kGlRenderer)) : nullptr;
+    if (!name) return false;
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(name, soft)) return true;
+    }
+    return false;
+}
+
+// The software renderer, drawing into the window's own frame (shared memory on X11)
+// rather than through a texture of another renderer, unless the user says otherwise.
+SDL_Renderer* SoftwareRenderer(SDL_Window* window) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
 struct Session::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int texture_w = 0;
     int texture_h = 0;
-    bool dirty = true;  // the window needs drawing again
+    bool dirty = true;  // the whole window needs drawing again
+    // The screen's rectangles changed since the last frame, for a renderer that draws
+    // into a frame that lasts from one present to the next (the software one); others
+    // draw the whole window each time.
+    std::vector<SDL_Rect> changed;
+    bool lasting_frame = false;
     std::string title;
     std::optional<std::uint32_t> status_until;  // the title shows status_ until then
     std::string status;
@@ -150,9 +185,21 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string* erro
     m.window = SDL_CreateWindow(kDefaultTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 w * s->scale_, h * s->scale_, flags);
     if (!m.window) return fail(SDL_GetError());
-    m.renderer = SDL_CreateRenderer(m.window, -1, 0);
-    if (!m.renderer) m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (!asked || SDL_strcasecmp(asked, "software") != 0) {
+        m.renderer = SDL_CreateRenderer(m.window, -1, 0);
+        // OpenGL drawn by the processor costs a whole-window pass of its own each frame,
+        // where the software renderer draws only what changed. Unless it was asked for.
+        if (m.renderer && !asked && DrawnByProcessor(m.renderer)) {
+            SDL_DestroyRenderer(m.renderer);
+            m.renderer = nullptr;
+        }
+    }
+    if (!m.renderer) m.renderer = SoftwareRenderer(m.window);
     if (!m.renderer) return fail(SDL_GetError());
+    SDL_RendererInfo info{};
+    m.lasting_frame =
+        SDL_GetRendererInfo(m.renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     // Mouse positions come back in screen pixels, and full screen keeps whole pixels.
     SDL_RenderSetLogicalSize(m.renderer, w, h);
     SDL_RenderSetIntegerScale(m.renderer, SDL_TRUE);
@@ -244,18 +291,27 @@ void Session::Present() {
             SDL_Rect rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
             SDL_UpdateTexture(m.texture, &rect, screen.Row(r.top) + r.left * 3,
                               static_cast<int>(screen.stride()));
-            m.dirty = true;
+            if (m.lasting_frame) {
+                m.changed.push_back(rect);
+            } else {
+                m.dirty = true;
+            }
         }
     }
     UpdateTitle();
     UpdateIcon();
     UpdateCursor();
-    if (!m.dirty || !m.texture) return;
-    SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m.renderer);
-    SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+    if (!m.texture || (!m.dirty && m.changed.empty())) return;
+    if (m.dirty) {
+        SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m.renderer);
+        SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+    } else {
+        for (const SDL_Rect& r : m.changed) SDL_RenderCopy(m.renderer, m.texture, &r, &r);
+    }
     SDL_RenderPresent(m.renderer);
     m.dirty = false;
+    m.changed.clear();
 }
 
 bool Session::ReadWindow(gdi::Surface* out) {
@@ -293,7 +349,8 @@ std::string Session::SaveScreenshot() {
     for (int n = 2; n < 1000; ++n) {
         struct stat st;
         if (stat(path.c_str(), &st) != 0) {
-            if (gdi::WritePng(path, gdi::Screen(), Replace::kOnlyNew)) return path;
+            if (gdi::WritePng(path, gdi::Screen(), gdi::PngPacking::kFast, Replace::kOnlyNew))
+                return path;
             if (stat(path.c_str(), &st) != 0) return {};
         }
         path = base + "-" + std::to_string(n) + ".png";
