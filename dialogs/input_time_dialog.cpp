@@ -40,30 +40,11 @@ void Confirm(HWND dialog) {
     }
     SlideShowInterval = static_cast<UINT>(seconds * 1000);
     AutoTimeGiven = TRUE;
-    EndDialog(dialog, IDOK);
-    RemoveDialogLook(dialog);
+    EndLookedDialog(dialog, IDOK);
 }
 
 }  // namespace
 
 BOOL INPUTTIMEPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            return Initialise(dialog);
-        case WM_COMMAND:
-            if (wparam == IDOK) {
-                Confirm(dialog);
-                return TRUE;
-            }
-            if (wparam == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-                RemoveDialogLook(dialog);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_CTLCOLOR:
-            return AnswerColours(wparam, lparam);
-        default:
-            return FALSE;
-    }
+    return AnswerFieldDialog(dialog, message, wparam, lparam, Initialise, Confirm);
 }

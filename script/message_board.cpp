@@ -45,8 +45,7 @@ void ConfirmInput(HWND dialog) {
     LPCSTR text = TrimText(typed);
     if (text[0] == 0) return;
     CopyText(InputBoxTexts.value, text, kPathBufferSize);
-    EndDialog(dialog, IDOK);
-    RemoveDialogLook(dialog);
+    EndLookedDialog(dialog, IDOK);
 }
 
 }  // namespace
@@ -97,25 +96,7 @@ void ShowMessageBoard(HWND main_window) {
 }
 
 BOOL INPUTPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
-    switch (message) {
-        case WM_INITDIALOG:
-            return InitialiseInputBox(dialog);
-        case WM_COMMAND:
-            if (wparam == IDOK) {
-                ConfirmInput(dialog);
-                return TRUE;
-            }
-            if (wparam == IDCANCEL) {
-                EndDialog(dialog, IDCANCEL);
-                RemoveDialogLook(dialog);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_CTLCOLOR:
-            return AnswerColours(wparam, lparam);
-        default:
-            return FALSE;
-    }
+    return AnswerFieldDialog(dialog, message, wparam, lparam, InitialiseInputBox, ConfirmInput);
 }
 
 void ShowInputBox(HWND main_window) {
