@@ -7,21 +7,24 @@ namespace win::headless {
 
 namespace {
 
+// A control character as \xHH; every other byte stands as it is.
+void AppendVisible(std::string& out, char ch) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+        static const char kHex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    } else {
+        out += ch;
+    }
+}
+
 // The program's own debug lines keep their quotes and backslashes, which they escape
 // themselves where they quote a text; only control characters would break the line.
 std::string DebugText(std::string_view cp932) {
     std::string out;
-    for (char ch : cp932::ToUtf8(cp932)) {
-        unsigned char c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F) {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += ch;
-        }
-    }
+    for (char ch : cp932::ToUtf8(cp932)) AppendVisible(out, ch);
     return out;
 }
 
@@ -50,14 +53,7 @@ std::string TraceText(std::string_view cp932) {
                 out += "\\t";
                 break;
             default:
-                if (c < 0x20 || c == 0x7F) {
-                    static const char kHex[] = "0123456789ABCDEF";
-                    out += "\\x";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 15];
-                } else {
-                    out += ch;
-                }
+                AppendVisible(out, ch);
         }
     }
     return out;
