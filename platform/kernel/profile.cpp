@@ -11,6 +11,7 @@
 #include "platform/kernel/dos_directory.h"
 #include "platform/kernel/dos_paths.h"
 #include "platform/kernel/drives.h"
+#include "platform/kernel/file_descriptor.h"
 #include "platform/kernel/profile_service.h"
 #include "platform/kernel/replace_file.h"
 #include "platform/kernel/text_compare.h"
@@ -40,25 +41,6 @@ long long Now() {
     clock_gettime(CLOCK_REALTIME, &t);
     return Nanoseconds(t);
 }
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
 
 // Copies text into out, cut to limit bytes after its last whole character.
 int CopyCut(std::string_view text, char* out, int limit) {
