@@ -3,6 +3,7 @@
 #include "animation/play_list.h"
 #include "app/application_state.h"
 #include "app/main_window.h"
+#include "image/device_bitmaps.h"
 #include "image/load_file.h"
 #include "support/program_texts.h"
 #include "support/program_windows.h"
@@ -33,20 +34,11 @@ void PaintOnDesktop(HWND window) {
     if (!GetObject(CurrentPicture.bitmap, sizeof bm, &bm)) return;
     HDC dc = GetDC(window);
     SetStretchBltMode(dc, COLORONCOLOR);
-    HPALETTE palette = CurrentPicture.palette;
-    HPALETTE old_palette = 0;
-    if (palette) {
-        old_palette = SelectPalette(dc, palette, FALSE);
-        RealizePalette(dc);
+    {
+        BitmapSource source(dc, CurrentPicture.bitmap, CurrentPicture.palette);
+        BitBlt(dc, DesktopX, DesktopY, bm.bmWidth, bm.bmHeight, source.memory(), View.x_position,
+               View.y_position, SRCCOPY);
     }
-    HDC memory = CreateCompatibleDC(dc);
-    if (palette) SelectPalette(memory, palette, FALSE);
-    HGDIOBJ old_bitmap = SelectObject(memory, CurrentPicture.bitmap);
-    BitBlt(dc, DesktopX, DesktopY, bm.bmWidth, bm.bmHeight, memory, View.x_position,
-           View.y_position, SRCCOPY);
-    SelectObject(memory, old_bitmap);
-    DeleteDC(memory);
-    if (palette) SelectPalette(dc, old_palette, FALSE);
     ReleaseDC(window, dc);
 }
 

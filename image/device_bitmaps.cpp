@@ -68,6 +68,22 @@ HBITMAP DuplicateBitmap(HWND owner, HBITMAP bitmap, HPALETTE palette) {
     return duplicate;
 }
 
+BitmapSource::BitmapSource(HDC dc, HBITMAP bitmap, HPALETTE palette) : dc_(dc), palette_(palette) {
+    if (palette_) {
+        old_palette_ = SelectPalette(dc_, palette_, FALSE);
+        RealizePalette(dc_);
+    }
+    memory_ = CreateCompatibleDC(dc_);
+    if (palette_) SelectPalette(memory_, palette_, FALSE);
+    old_bitmap_ = SelectObject(memory_, bitmap);
+}
+
+BitmapSource::~BitmapSource() {
+    SelectObject(memory_, old_bitmap_);
+    DeleteDC(memory_);
+    if (palette_) SelectPalette(dc_, old_palette_, FALSE);
+}
+
 int RealizeOnPaletteChange(HWND receiving, HWND changer, HPALETTE palette) {
     if (changer == receiving || palette == 0) return 1;
     HDC dc = GetDC(ViewWindow);

@@ -25,6 +25,25 @@ WORD BitCountOf(HBITMAP bitmap);
 // copy drawn with the palette (0 for none), or 0 when the memory cannot be had (the
 // owner is asked to retry first) or the bitmap is not one.
 HBITMAP DuplicateBitmap(HWND owner, HBITMAP bitmap, HPALETTE palette);
+// A bitmap selected, with its palette (0 for none), into a memory context made
+// compatible with dc, the palette selected and realised in dc too; the destructor puts
+// back what both had and deletes the memory context.
+class BitmapSource {
+  public:
+    BitmapSource(HDC dc, HBITMAP bitmap, HPALETTE palette);
+    ~BitmapSource();
+    BitmapSource(const BitmapSource&) = delete;
+    BitmapSource& operator=(const BitmapSource&) = delete;
+    HDC memory() const { return memory_; }
+
+  private:
+    HDC dc_;
+    HPALETTE palette_;
+    HPALETTE old_palette_ = 0;
+    HDC memory_ = 0;
+    HGDIOBJ old_bitmap_ = 0;
+};
+
 // WM_PALETTECHANGED: unless the receiving window made the change or there is no
 // palette, realises the palette in ViewWindow and recolours what it shows. Returns 1.
 int RealizeOnPaletteChange(HWND receiving, HWND changer, HPALETTE palette);

@@ -20,15 +20,8 @@ namespace {
 void PaintPicture(HDC dc) {
     if (!CurrentPicture.bitmap) return;
     SetStretchBltMode(dc, COLORONCOLOR);
-    HPALETTE palette = CurrentPicture.palette;
-    HPALETTE old_palette = 0;
-    if (palette) {
-        old_palette = SelectPalette(dc, palette, FALSE);
-        RealizePalette(dc);
-    }
-    HDC memory = CreateCompatibleDC(dc);
-    if (palette) SelectPalette(memory, palette, FALSE);
-    HGDIOBJ old_bitmap = SelectObject(memory, CurrentPicture.bitmap);
+    BitmapSource source(dc, CurrentPicture.bitmap, CurrentPicture.palette);
+    HDC memory = source.memory();
     BITMAP bm{};
     GetObject(CurrentPicture.bitmap, sizeof bm, &bm);
     int w = bm.bmWidth, h = bm.bmHeight;
@@ -48,9 +41,6 @@ void PaintPicture(HDC dc) {
             BitBlt(dc, 0, 0, w, h, memory, View.x_position, View.y_position, SRCCOPY);
         }
     }
-    SelectObject(memory, old_bitmap);
-    DeleteDC(memory);
-    if (palette) SelectPalette(dc, old_palette, FALSE);
 }
 
 // The range 0..maximum, the position held within it; a range of 0..0 hides the bar.
