@@ -98,6 +98,57 @@ std::string ProgramCommandLine(const std::vector<std::string>& args) {
     return line;
 }
 
+SessionOption TakeSessionOption(const std::string& name, const std::string& value,
+                                SessionStart* start, std::string* error) {
+    if (name == "mount") {
+        auto spec = dos::ParseMount(value);
+        if (!spec) {
+            *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + value + "\"";
+            return SessionOption::kMalformed;
+        }
+        start->mounts.push_back(*spec);
+        return SessionOption::kTaken;
+    }
+    if (name == "dos-command-line") {
+        start->dos_command_line = value;
+    } else if (name == "start") {
+        start->start.push_back(value);
+    } else if (name == "disk") {
+        auto disk = ParseDisk(value);
+        if (!disk) {
+            *error = "--disk takes X:N, not \"" + value + "\"";
+            return SessionOption::kMalformed;
+        }
+        start->disks.push_back(*disk);
+    } else {
+        return SessionOption::kOther;
+    }
+    return SessionOption::kRestarted;
+}
+
+bool PrepareDrives(const SessionStart& start) {
+    for (const dos::MountSpec& m : start.mounts) {
+        if (!dos::Mount(m)) {
+            std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
+            return false;
+        }
+    }
+    for (const auto& [letter, disk] : start.disks) {
+        if (!dos::ChangeDisk(letter, disk)) {
+            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string StartPrograms(const SessionStart& start, const std::vector<std::string>& args) {
+    std::string command_line =
+        start.dos_command_line ? *start.dos_command_line : ProgramCommandLine(args);
+    for (const std::string& other : start.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+    return command_line;
+}
+
 namespace {
 
 constexpr command_line::Option kProgramOptions[] = {
@@ -128,20 +179,16 @@ struct Options {
     int width = gdi::kDefaultScreenWidth;
     int height = gdi::kDefaultScreenHeight;
     std::optional<UINT> seed;
-    std::vector<dos::MountSpec> mounts;
+    SessionStart session;
     std::string events_file;
     std::string trace_file;
     std::string screenshot_file;
     std::vector<std::string> program_args;
     // The options again, as a restart passes them on.
     std::vector<std::string> kept;
-    // After a restart: where the events go on, the clock, the program's own command
-    // line (DOS), and the other programs the session starts.
+    // After a restart: where the events go on, and the clock.
     std::optional<std::size_t> resume_event;
     std::uint64_t resume_time = 0;
-    std::optional<std::string> dos_command_line;
-    std::vector<std::string> start;
-    std::vector<std::pair<char, int>> disks;
 };
 
 bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string* error) {
@@ -150,55 +197,40 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
     for (const command_line::Given& g : parsed->options) {
         const std::string name = g.option->name;
         const std::string& v = g.value;
-        if (name == "screen") {
-            if (!ParseScreenSize(v, &o->width, &o->height)) {
-                *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
-                return false;
+        SessionOption taken = TakeSessionOption(name, v, &o->session, error);
+        if (taken == SessionOption::kMalformed) return false;
+        if (taken == SessionOption::kRestarted) continue;
+        if (taken == SessionOption::kOther) {
+            if (name == "screen") {
+                if (!ParseScreenSize(v, &o->width, &o->height)) {
+                    *error =
+                        "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
+                    return false;
+                }
+            } else if (name == "seed") {
+                char* end = nullptr;
+                unsigned long n = std::strtoul(v.c_str(), &end, 10);
+                if (v.empty() || *end || n > 0xFFFF || v[0] == '-') {
+                    *error = "--seed takes a number from 0 to 65535, not \"" + v + "\"";
+                    return false;
+                }
+                o->seed = static_cast<UINT>(n);
+            } else if (name == "events") {
+                o->events_file = v;
+            } else if (name == "trace") {
+                o->trace_file = v;
+            } else if (name == "screenshot") {
+                o->screenshot_file = v;
+            } else if (name == "resume-at") {
+                unsigned long long event = 0, time = 0;
+                if (std::sscanf(v.c_str(), "%llu:%llu", &event, &time) != 2) {
+                    *error = "--resume-at takes EVENT:TIME";
+                    return false;
+                }
+                o->resume_event = static_cast<std::size_t>(event);
+                o->resume_time = time;
+                continue;
             }
-        } else if (name == "seed") {
-            char* end = nullptr;
-            unsigned long n = std::strtoul(v.c_str(), &end, 10);
-            if (v.empty() || *end || n > 0xFFFF || v[0] == '-') {
-                *error = "--seed takes a number from 0 to 65535, not \"" + v + "\"";
-                return false;
-            }
-            o->seed = static_cast<UINT>(n);
-        } else if (name == "mount") {
-            auto spec = dos::ParseMount(v);
-            if (!spec) {
-                *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
-                return false;
-            }
-            o->mounts.push_back(*spec);
-        } else if (name == "events") {
-            o->events_file = v;
-        } else if (name == "trace") {
-            o->trace_file = v;
-        } else if (name == "screenshot") {
-            o->screenshot_file = v;
-        } else if (name == "resume-at") {
-            unsigned long long event = 0, time = 0;
-            if (std::sscanf(v.c_str(), "%llu:%llu", &event, &time) != 2) {
-                *error = "--resume-at takes EVENT:TIME";
-                return false;
-            }
-            o->resume_event = static_cast<std::size_t>(event);
-            o->resume_time = time;
-            continue;
-        } else if (name == "dos-command-line") {
-            o->dos_command_line = v;
-            continue;
-        } else if (name == "start") {
-            o->start.push_back(v);
-            continue;
-        } else if (name == "disk") {
-            auto disk = ParseDisk(v);
-            if (!disk) {
-                *error = "--disk takes X:N, not \"" + v + "\"";
-                return false;
-            }
-            o->disks.push_back(*disk);
-            continue;
         }
         if (name == "headless") continue;
         o->kept.push_back("--" + name);
@@ -443,19 +475,9 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
             return 2;
         }
     }
-    for (const dos::MountSpec& m : options.mounts) {
-        if (!dos::Mount(m)) {
-            std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
-            if (trace_out) std::fclose(trace_out);
-            return 2;
-        }
-    }
-    for (const auto& [letter, disk] : options.disks) {
-        if (!dos::ChangeDisk(letter, disk)) {
-            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
-            if (trace_out) std::fclose(trace_out);
-            return 2;
-        }
+    if (!PrepareDrives(options.session)) {
+        if (trace_out) std::fclose(trace_out);
+        return 2;
     }
 
     int code = 0;
@@ -491,10 +513,7 @@ int RunHeadless(const std::vector<std::string>& args, ProgramEntry entry, RunWat
             std::fflush(stdout);
             std::_Exit(status);
         });
-        std::string command_line = options.dos_command_line
-                                       ? *options.dos_command_line
-                                       : ProgramCommandLine(options.program_args);
-        for (const std::string& other : options.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+        std::string command_line = StartPrograms(options.session, options.program_args);
         session::RequestRestart(false);
         code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
         if (session::RestartRequested() && !player.failed()) {

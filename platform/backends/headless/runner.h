@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backends/headless/command_line.h"
+#include "platform/kernel/drives.h"
 #include "platform/kernel/tasks.h"
 #include "win/types.h"
 
@@ -49,6 +50,29 @@ std::string ProgramCommandLine(const std::vector<std::string>& args);
 // "X:N" of --disk: the drive letter (upper case) and the disk's number; empty when
 // malformed.
 std::optional<std::pair<char, int>> ParseDisk(const std::string& text);
+// What both runners start a session with besides the screen: the folders as drives, the
+// disks in them and, after a restart, the program's DOS command line and the other
+// programs to start.
+struct SessionStart {
+    std::vector<dos::MountSpec> mounts;
+    std::vector<std::pair<char, int>> disks;
+    std::optional<std::string> dos_command_line;
+    std::vector<std::string> start;
+};
+enum class SessionOption {
+    kOther,      // not one of --mount, --disk, --dos-command-line, --start
+    kTaken,      // --mount: taken, and passed on again at a restart
+    kRestarted,  // taken; a restart gives it anew (RestartArguments)
+    kMalformed,  // *error says why
+};
+SessionOption TakeSessionOption(const std::string& name, const std::string& value,
+                                SessionStart* start, std::string* error);
+// Mounts the folders and puts the disks in; false, having said why on stderr, when one
+// cannot be.
+bool PrepareDrives(const SessionStart& start);
+// Starts the other programs and gives the program's command line: the DOS one a restart
+// passed, or the one made of the arguments after the options.
+std::string StartPrograms(const SessionStart& start, const std::vector<std::string>& args);
 // What a restarted session is started with: the kept options, then the program's DOS
 // command line and the other programs that WIN.INI names, and the disks in the drives.
 std::vector<std::string> RestartArguments(const std::vector<std::string>& kept,

@@ -16,15 +16,11 @@ namespace {
 
 struct RunOptions {
     Options window;
-    std::vector<dos::MountSpec> mounts;
+    headless::SessionStart session;
     std::string trace_file;
     std::vector<std::string> program_args;
-    // The options again, as a restart passes them on; after a restart, the program's
-    // DOS command line, the other programs to start and the disks in the drives.
+    // The options again, as a restart passes them on.
     std::vector<std::string> kept;
-    std::optional<std::string> dos_command_line;
-    std::vector<std::string> start;
-    std::vector<std::pair<char, int>> disks;
 };
 
 bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* error) {
@@ -34,44 +30,30 @@ bool Parse(const std::vector<std::string>& args, RunOptions* o, std::string* err
     for (const command_line::Given& g : parsed->options) {
         const std::string name = g.option->name;
         const std::string& v = g.value;
-        if (name == "screen") {
-            if (!headless::ParseScreenSize(v, &o->window.screen_width, &o->window.screen_height)) {
-                *error = "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
-                return false;
+        headless::SessionOption taken = headless::TakeSessionOption(name, v, &o->session, error);
+        if (taken == headless::SessionOption::kMalformed) return false;
+        if (taken == headless::SessionOption::kRestarted) continue;
+        if (taken == headless::SessionOption::kOther) {
+            if (name == "screen") {
+                if (!headless::ParseScreenSize(v, &o->window.screen_width,
+                                               &o->window.screen_height)) {
+                    *error =
+                        "--screen takes WIDTHxHEIGHT (160x120 to 8192x8192), not \"" + v + "\"";
+                    return false;
+                }
+            } else if (name == "scale") {
+                char* end = nullptr;
+                long n = std::strtol(v.c_str(), &end, 10);
+                if (v.empty() || *end || n < 1 || n > 16) {
+                    *error = "--scale takes a whole number from 1 to 16, not \"" + v + "\"";
+                    return false;
+                }
+                o->window.scale = static_cast<int>(n);
+            } else if (name == "fullscreen") {
+                o->window.fullscreen = true;
+            } else if (name == "trace") {
+                o->trace_file = v;
             }
-        } else if (name == "scale") {
-            char* end = nullptr;
-            long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 1 || n > 16) {
-                *error = "--scale takes a whole number from 1 to 16, not \"" + v + "\"";
-                return false;
-            }
-            o->window.scale = static_cast<int>(n);
-        } else if (name == "fullscreen") {
-            o->window.fullscreen = true;
-        } else if (name == "mount") {
-            auto spec = dos::ParseMount(v);
-            if (!spec) {
-                *error = "--mount takes X:=DIR or X:=DIR:ro, not \"" + v + "\"";
-                return false;
-            }
-            o->mounts.push_back(*spec);
-        } else if (name == "trace") {
-            o->trace_file = v;
-        } else if (name == "dos-command-line") {
-            o->dos_command_line = v;
-            continue;
-        } else if (name == "start") {
-            o->start.push_back(v);
-            continue;
-        } else if (name == "disk") {
-            auto disk = headless::ParseDisk(v);
-            if (!disk) {
-                *error = "--disk takes X:N, not \"" + v + "\"";
-                return false;
-            }
-            o->disks.push_back(*disk);
-            continue;
         }
         o->kept.push_back("--" + name);
         if (g.option->value) o->kept.push_back(v);
@@ -86,18 +68,7 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
     RunOptions options;
     std::string error;
     if (!Parse(args, &options, &error)) return command_line::WrongArguments("mirevo", error);
-    for (const dos::MountSpec& m : options.mounts) {
-        if (!dos::Mount(m)) {
-            std::fprintf(stderr, "mirevo: cannot mount %s as %c:\n", m.host_dir.c_str(), m.letter);
-            return 2;
-        }
-    }
-    for (const auto& [letter, disk] : options.disks) {
-        if (!dos::ChangeDisk(letter, disk)) {
-            std::fprintf(stderr, "mirevo: drive %c: has no disk %d\n", letter, disk);
-            return 2;
-        }
-    }
+    if (!headless::PrepareDrives(options.session)) return 2;
     std::FILE* trace_out = nullptr;
     if (!options.trace_file.empty() && !(trace_out = std::fopen(options.trace_file.c_str(), "w"))) {
         std::fprintf(stderr, "mirevo: cannot write the trace %s\n", options.trace_file.c_str());
@@ -123,10 +94,8 @@ int RunSdl(const std::vector<std::string>& args, headless::ProgramEntry entry) {
                 std::fflush(stdout);
                 std::_Exit(0);
             });
-            std::string command_line = options.dos_command_line
-                                           ? *options.dos_command_line
-                                           : headless::ProgramCommandLine(options.program_args);
-            for (const std::string& other : options.start) WinExec(other.c_str(), SW_SHOWNORMAL);
+            std::string command_line =
+                headless::StartPrograms(options.session, options.program_args);
             session::RequestRestart(false);
             code = entry(tasks::ProgramInstance(), 0, command_line.c_str(), SW_SHOWNORMAL);
             if (session::RestartRequested()) {
