@@ -19,6 +19,7 @@
 #include "app/settings.h"
 #include "dialogs/fonts.h"
 #include "dialogs/open_dialog.h"
+#include "fuzz/program_state.h"
 #include "look/look.h"
 #include "platform/backends/headless/headless.h"
 #include "platform/gdi/gdi_internal.h"
@@ -118,39 +119,8 @@ void FreshFolder(const World& w) {
     if (chdir(w.work.c_str()) != 0) std::abort();
 }
 
-// Every piece of program and layer state that a run can leave behind, back to how a
-// new process has it.
 void FreshState() {
-    win::dos::ResetDosState();
-    win::memory::ResetGlobalMemory();
-    win::tasks::ResetTasks();
-    win::help::InstallHelpStandIn();
-    win::session::ResetSession();
-    win::session::FixRandomSeed(1);
-    win::help::ResetViewer();
-    ResetMainWindow();
-    ResetLook();
-    ResetView();
-    ResetFonts();
-    ResetOpenDialog();
-    CommandLine[0] = 0;
-    CurrentDirectory[0] = 0;
-    lstrcpy(HelpFile, "Mirevo.hlp");
-    ToolBarShown = TRUE;
-    SlideShowState = 0;
-    SlideShowTimer = 0;
-    SlideShowInterval = 1000;
-    AutoTimeGiven = FALSE;
-    DisplayMode = 1;
-    FileShown = FALSE;
-    RequestedGeometry = WindowGeometry{};
-    CurrentGeometry = WindowGeometry{};
-    TrackingSize = TrackingSizes{};
-    HelpOpen = FALSE;
-    ProgramIni[0] = OwnIni[0] = 0;
-    lstrcpy(OpenPattern, "*.*");
-    DefaultExtension[0] = 0;
-    MainWindow = ViewWindow = 0;
+    FreshProgramState(win::help::InstallHelpStandIn);
 }
 
 // A point on the screen, biased to where the windows are: the active window (a dialog

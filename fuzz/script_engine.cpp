@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "dialogs/fonts.h"
 #include "dialogs/open_dialog.h"
+#include "fuzz/program_state.h"
 #include "image/load_file.h"
 #include "look/look.h"
 #include "platform/backends/headless/headless.h"
@@ -69,34 +70,8 @@ const std::string& Folder() {
 }
 
 void FreshState() {
-    win::dos::ResetDosState();
-    win::memory::ResetGlobalMemory();
-    win::tasks::ResetTasks();
     // The companion tool, so that CND_FILE and RST_FILE hand their pairs on.
-    win::companion::InstallCompanionStandIn();
-    win::session::ResetSession();
-    win::session::FixRandomSeed(1);
-    win::help::ResetViewer();
-    ResetMainWindow();
-    ResetLook();
-    ResetView();
-    ResetFonts();
-    ResetOpenDialog();
-    ResetScriptEngine();
-    ResetFileCommands();
-    CommandLine[0] = 0;
-    CurrentDirectory[0] = 0;
-    lstrcpy(HelpFile, "Mirevo.hlp");
-    ToolBarShown = TRUE;
-    SlideShowState = 0;
-    SlideShowTimer = 0;
-    DisplayMode = 1;
-    FileShown = FALSE;
-    RequestedGeometry = WindowGeometry{};
-    CurrentGeometry = WindowGeometry{};
-    TrackingSize = TrackingSizes{};
-    ProgramIni[0] = OwnIni[0] = 0;
-    MainWindow = ViewWindow = 0;
+    FreshProgramState(win::companion::InstallCompanionStandIn);
 }
 
 }  // namespace
