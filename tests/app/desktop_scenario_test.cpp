@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/app/scenario.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/golden.h"
 
 namespace {
@@ -19,24 +20,6 @@ constexpr COLORREF kDesktop = RGB(192, 192, 192), kPicture = RGB(255, 0, 255),
 // The other program's window: the screen's top right, 80 x 60.
 constexpr int kOtherWidth = 80, kOtherHeight = 60;
 
-test::pictures::Bytes Solid(int w, int h, COLORREF c) {
-    test::pictures::Picture p;
-    p.bits = 24;
-    p.width = w;
-    p.height = h;
-    p.pixels.assign(p.PixelSize(), 0);
-    std::size_t stride = test::pictures::Stride(24, w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = &p.pixels[y * stride + x * 3];
-            px[0] = GetBValue(c);
-            px[1] = GetGValue(c);
-            px[2] = GetRValue(c);
-        }
-    }
-    return test::pictures::BmpFile(p);
-}
-
 std::string Screen(int w, int h) {
     return "--screen " + std::to_string(w) + "x" + std::to_string(h) + " ";
 }
@@ -44,11 +27,11 @@ std::string Screen(int w, int h) {
 class DesktopScenario : public Scenario {
   protected:
     DesktopScenario() : Scenario("tests/desktop_watch") {
-        Write("base.bmp", Solid(128, 40, kPicture));
-        Write("small.bmp", Solid(32, 20, RGB(0, 255, 255)));
-        Write("red.bmp", Solid(16, 16, RGB(255, 0, 0)));
-        Write("green.bmp", Solid(16, 16, RGB(0, 255, 0)));
-        Write("other.bmp", Solid(16, 16, RGB(0, 0, 255)));
+        Write("base.bmp", test::SolidBmp(128, 40, kPicture));
+        Write("small.bmp", test::SolidBmp(32, 20, RGB(0, 255, 255)));
+        Write("red.bmp", test::SolidBmp(16, 16, RGB(255, 0, 0)));
+        Write("green.bmp", test::SolidBmp(16, 16, RGB(0, 255, 0)));
+        Write("other.bmp", test::SolidBmp(16, 16, RGB(0, 0, 255)));
     }
     void WriteList(const std::string& name, const std::string& lines) {
         std::string text = "Bca Data\r\n" + lines;
@@ -139,7 +122,7 @@ TEST_F(DesktopScenario, TheIconTakesNoDropsAndDoesNotOpen) {
         "wait 500\nmove 36 425\ndrop small.bmp\nwait 300\n"
         "dblclick 36 425\nwait 300\nscreenshot after.png\nclose\n";
     // With a picture started as an icon, the same drop is taken.
-    Write("a.bmp", Solid(8, 8, RGB(0, 0, 0)));
+    Write("a.bmp", test::SolidBmp(8, 8, RGB(0, 0, 0)));
     ASSERT_EQ(Run(events, Screen(640, 480) + "a.bmp /show-min"), 0);
     EXPECT_TRUE(TraceHas("caption class=\"Mirevo\" text=\"small.bmp\"") ||
                 TraceHas("caption class=\"Mirevo\" text=\"Mirevista - small.bmp\""));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/app/scenario.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/golden.h"
 
 namespace {
@@ -33,41 +34,23 @@ COLORREF Band(int y) {
     return kBands[(y / 8) % 5];
 }
 
-test::pictures::Picture Solid(int w, int h, COLORREF (*colour)(int x, int y)) {
-    test::pictures::Picture p;
-    p.bits = 24;
-    p.width = w;
-    p.height = h;
-    p.pixels.assign(p.PixelSize(), 0);
-    std::size_t stride = test::pictures::Stride(24, w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = &p.pixels[(h - 1 - y) * stride + x * 3];
-            COLORREF c = colour(x, y);
-            px[0] = GetBValue(c);
-            px[1] = GetGValue(c);
-            px[2] = GetRValue(c);
-        }
-    }
-    return p;
-}
-
 class MergeScenario : public Scenario {
   protected:
     MergeScenario() : Scenario("tests/quoril_watch") {
-        Write("base.bmp",
-              test::pictures::BmpFile(Solid(64, 40, [](int, int y) { return Band(y); })));
+        Write("base.bmp", test::pictures::BmpFile(
+                              test::PaintedPicture(64, 40, [](int, int y) { return Band(y); })));
         // A blue overlay with a white edge, placed by its file at (5, 3).
         test::pictures::CsLayout at;
         at.x = 5;
         at.y = 3;
-        Write("cel.cs", test::pictures::CsFile(Solid(12, 10,
-                                                     [](int x, int y) {
-                                                         bool edge =
-                                                             x == 0 || y == 0 || x == 11 || y == 9;
-                                                         return edge ? kWhite : kOverlay;
-                                                     }),
-                                               at));
+        Write("cel.cs",
+              test::pictures::CsFile(test::PaintedPicture(12, 10,
+                                                          [](int x, int y) {
+                                                              bool edge = x == 0 || y == 0 ||
+                                                                          x == 11 || y == 9;
+                                                              return edge ? kWhite : kOverlay;
+                                                          }),
+                                     at));
     }
     // The texts the trace shows for a class, in order.
     std::vector<std::string> Captions(const std::string& window_class) const {

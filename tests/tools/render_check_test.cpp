@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/picture_files.h"
 
@@ -22,30 +23,12 @@ struct Outcome {
     std::string err;
 };
 
-Bytes Solid(int w, int h, COLORREF c) {
-    test::pictures::Picture p;
-    p.bits = 24;
-    p.width = w;
-    p.height = h;
-    p.pixels.assign(p.PixelSize(), 0);
-    std::size_t stride = test::pictures::Stride(24, w);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            std::uint8_t* px = &p.pixels[y * stride + x * 3];
-            px[0] = GetBValue(c);
-            px[1] = GetGValue(c);
-            px[2] = GetRValue(c);
-        }
-    }
-    return test::pictures::BmpFile(p);
-}
-
 class RenderAndCheck : public ::testing::Test {
   protected:
     void SetUp() override {
-        Put("bg.bmp", Solid(64, 48, RGB(0, 0, 255)));
-        Put("a.bmp", Solid(16, 16, RGB(255, 0, 0)));
-        Put("b.bmp", Solid(16, 16, RGB(0, 255, 0)));
+        Put("bg.bmp", test::SolidBmp(64, 48, RGB(0, 0, 255)));
+        Put("a.bmp", test::SolidBmp(16, 16, RGB(255, 0, 0)));
+        Put("b.bmp", test::SolidBmp(16, 16, RGB(0, 255, 0)));
     }
     Outcome Run(const std::string& command) {
         std::string line = "cd '" + sandbox_.Work() + "' && " + command + " >'" +
