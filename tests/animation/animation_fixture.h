@@ -22,12 +22,15 @@
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
 #include "support/program_windows.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
 #include "tests/common/picture_files.h"
 #include "view/view_window.h"
 
 namespace animation_test {
+
+using test::PixelOf;
 
 // The frames' colours, by index; the background is kBackground.
 inline constexpr COLORREF kFrameColours[] = {
@@ -205,14 +208,6 @@ class AnimationTest : public ::testing::Test {
         return t ? t->start : 0;
     }
     static COLORREF PicturePixel(int x, int y) { return PixelOf(CurrentPicture.bitmap, x, y); }
-    static COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-        HDC dc = CreateCompatibleDC(0);
-        HGDIOBJ old = SelectObject(dc, bitmap);
-        COLORREF c = GetPixel(dc, x, y);
-        SelectObject(dc, old);
-        DeleteDC(dc);
-        return c;
-    }
     // Every GDI object the play list made is gone.
     bool NothingLeft() {
         StopContinuousDisplay(MainWindow, TRUE);

@@ -1,4 +1,5 @@
-// Pictures of colours given as COLORREF, made as files for the reader.
+// Pictures of colours given as COLORREF, made as files for the reader, and the colour a
+// device bitmap holds at a point, for tests that check what the program drew.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,16 @@ pictures::Picture PaintedPicture(int width, int height, ColourAt colour) {
 inline pictures::Bytes SolidBmp(int width, int height, COLORREF colour) {
     return pictures::BmpFile(pictures::SolidPicture(width, height, GetRValue(colour),
                                                     GetGValue(colour), GetBValue(colour)));
+}
+
+// The colour of the bitmap's pixel at (x, y), read through a memory context.
+inline COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF c = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return c;
 }
 
 }  // namespace test

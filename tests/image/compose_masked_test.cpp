@@ -11,10 +11,12 @@
 #include "platform/kernel/memory_faults.h"
 #include "platform/kernel/tasks.h"
 #include "support/program_texts.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/message_boxes.h"
 
 namespace {
 
+using test::PixelOf;
 using ColourAt = std::function<COLORREF(int x, int y)>;
 
 // A device bitmap whose pixel (x, y), counted from the top, has the colour.
@@ -41,15 +43,6 @@ HBITMAP MakeBitmap(int w, int h, const ColourAt& colour) {
                                     reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
     ReleaseDC(0, dc);
     return bitmap;
-}
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-    HDC dc = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return c;
 }
 
 class ComposeMaskedTest : public ::testing::Test {

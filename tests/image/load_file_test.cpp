@@ -18,6 +18,7 @@
 #include "support/font_metrics.h"
 #include "support/program_texts.h"
 #include "support/program_windows.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
@@ -26,18 +27,10 @@
 
 namespace {
 
+using test::PixelOf;
 using test::pictures::Bytes;
 using test::pictures::CsLayout;
 using test::pictures::Picture;
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
-    HDC dc = CreateCompatibleDC(0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    COLORREF c = GetPixel(dc, x, y);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    return c;
-}
 
 class LoadFileTest : public ::testing::Test {
   protected:
