@@ -22,7 +22,7 @@
 #include "platform/backends/sdl/sdl.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
-#include "tests/common/picture_files.h"
+#include "tests/common/colour_pictures.h"
 #include "win/shell.h"
 #include "win/windows.h"
 
@@ -635,17 +635,7 @@ TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
 // play list that waits for clicks on to its frames (seen in a Print Screen picture).
 TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     auto solid = [](int w, int h, COLORREF c) {
-        test::pictures::Picture p;
-        p.bits = 24;
-        p.width = w;
-        p.height = h;
-        for (int i = 0; i < w * h; ++i) {
-            p.pixels.push_back(GetBValue(c));
-            p.pixels.push_back(GetGValue(c));
-            p.pixels.push_back(GetRValue(c));
-        }
-        p.pixels.resize(p.PixelSize());  // w is a multiple of 4: no row padding
-        test::pictures::Bytes b = test::pictures::BmpFile(p);
+        test::pictures::Bytes b = test::SolidBmp(w, h, c);
         return std::string(b.begin(), b.end());
     };
     std::ofstream(home_ / "base.bmp") << solid(64, 40, RGB(255, 0, 255));

@@ -7,35 +7,20 @@
 #include <set>
 #include <string>
 
-#include "tests/common/picture_files.h"
+#include "tests/common/colour_pictures.h"
 #include "tests/common/program_run.h"
 
 namespace {
-
-std::string Solid(int w, int h, COLORREF c) {
-    test::pictures::Picture p;
-    p.bits = 24;
-    p.width = w;
-    p.height = h;
-    for (int i = 0; i < w * h; ++i) {
-        p.pixels.push_back(GetBValue(c));
-        p.pixels.push_back(GetGValue(c));
-        p.pixels.push_back(GetRValue(c));
-    }
-    p.pixels.resize(p.PixelSize());  // w is a multiple of 4: no row padding
-    test::pictures::Bytes b = test::pictures::BmpFile(p);
-    return std::string(b.begin(), b.end());
-}
 
 constexpr COLORREF kBase = RGB(255, 0, 255), kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0),
                    kBlue = RGB(0, 0, 255);
 
 TEST(ScriptPlayList, MagBmpLeavesTheAnimationRunningAndDspBmpStopsIt) {
     test::ProgramRun run;
-    run.Write("BASE.BMP", Solid(256, 64, kBase));
-    run.Write("RED.BMP", Solid(16, 16, kRed));
-    run.Write("GREEN.BMP", Solid(16, 16, kGreen));
-    run.Write("BLUE.BMP", Solid(256, 64, kBlue));
+    run.Write("BASE.BMP", test::SolidBmp(256, 64, kBase));
+    run.Write("RED.BMP", test::SolidBmp(16, 16, kRed));
+    run.Write("GREEN.BMP", test::SolidBmp(16, 16, kGreen));
+    run.Write("BLUE.BMP", test::SolidBmp(256, 64, kBlue));
     run.Write("SHOW.BCA",
               "Bca Data\r\nNOL_SET BASE.BMP\r\nNOL_OFF RED.BMP GREEN.BMP LP_LOOP 1 100\r\n");
     // MAG_BMP of BLUE.BMP covers the picture, so what is red or green after it the
