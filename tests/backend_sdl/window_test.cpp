@@ -206,6 +206,31 @@ std::string Output(const std::string& command) {
     return out;
 }
 
+// Runs xdotool with the arguments (a shell's words) at a program in a process of its own;
+// the test fails when it does.
+void XdotoolAtProcess(const std::string& args) {
+    EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
+}
+
+// The window's title once it reads want, or what it read last after five seconds: what
+// the program shows is polled for, as a person waits for it.
+std::string TitleOnceItIs(const std::string& wid, const std::string& want) {
+    std::string title;
+    for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
+        usleep(50 * 1000);
+    }
+    return title;
+}
+
+// Waits up to five seconds for the process to end; true when it did.
+bool WaitForEnd(pid_t pid, int* status) {
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, status, WNOHANG) == pid) return true;
+        usleep(50 * 1000);
+    }
+    return false;
+}
+
 class SdlWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -515,17 +540,6 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
     Reaper reaper{pid};
     std::string wid = Output("timeout 10 xdotool search --sync --name '^Demo' | head -n 1");
     ASSERT_FALSE(wid.empty());
-    auto run = [&](const std::string& args) {
-        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
-    };
-    // Polls for what the program shows, as a person waits for it.
-    auto title_becomes = [&](const std::string& want) {
-        std::string title;
-        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
-            usleep(50 * 1000);
-        }
-        return title;
-    };
     auto trace_has = [&](const std::string& line) {
         for (int i = 0; i < 100; ++i) {
             std::ifstream in(trace);
@@ -536,23 +550,19 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
         }
         return false;
     };
-    run("windowfocus --sync " + wid);
-    EXPECT_EQ(title_becomes("Demo "), "Demo ");
+    XdotoolAtProcess("windowfocus --sync " + wid);
+    EXPECT_EQ(TitleOnceItIs(wid, "Demo "), "Demo ");
     // A click opens the message box (its caption becomes the title, as the active
     // window's); Enter gives its default button, Yes.
-    run("mousemove --window " + wid + " 100 100 click 1");
-    EXPECT_EQ(title_becomes("Demo"), "Demo");
-    run("key Return");
-    EXPECT_EQ(title_becomes("Demo - yes"), "Demo - yes");
-    run("type b");
+    XdotoolAtProcess("mousemove --window " + wid + " 100 100 click 1");
+    EXPECT_EQ(TitleOnceItIs(wid, "Demo"), "Demo");
+    XdotoolAtProcess("key Return");
+    EXPECT_EQ(TitleOnceItIs(wid, "Demo - yes"), "Demo - yes");
+    XdotoolAtProcess("type b");
     EXPECT_TRUE(trace_has(" beep"));
     kill(pid, SIGTERM);  // as the host's window manager asks a program to quit
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) usleep(50 * 1000);
-    }
+    bool ended = WaitForEnd(pid, &status);
     ASSERT_TRUE(ended) << "the program did not end when its window was closed";
     reaper.pid = 0;
     ASSERT_TRUE(WIFEXITED(status));
@@ -587,31 +597,17 @@ TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
     Reaper reaper{pid};
     std::string wid = Output("timeout 10 xdotool search --sync --name '^Ask$' | head -n 1");
     ASSERT_FALSE(wid.empty());
-    auto run = [&](const std::string& args) {
-        EXPECT_EQ(std::system(("xdotool " + args).c_str()), 0) << args;
-    };
-    auto title_becomes = [&](const std::string& want) {
-        std::string title;
-        for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != want; ++i) {
-            usleep(50 * 1000);
-        }
-        return title;
-    };
-    run("windowfocus --sync " + wid);
-    run("key Delete");
-    run("type --delay 20 'new name'");
-    run("key Return");
+    XdotoolAtProcess("windowfocus --sync " + wid);
+    XdotoolAtProcess("key Delete");
+    XdotoolAtProcess("type --delay 20 'new name'");
+    XdotoolAtProcess("key Return");
     // The message window, below the middle of a MainWindow of 768 x 576 at the top left.
-    EXPECT_EQ(title_becomes("Pick"), "Pick");
-    run("mousemove --window " + wid + " 200 620 click 1");
-    EXPECT_EQ(title_becomes("two chosen"), "two chosen");
+    EXPECT_EQ(TitleOnceItIs(wid, "Pick"), "Pick");
+    XdotoolAtProcess("mousemove --window " + wid + " 200 620 click 1");
+    EXPECT_EQ(TitleOnceItIs(wid, "two chosen"), "two chosen");
     kill(pid, SIGTERM);
     int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 100 && !ended; ++i) {
-        ended = waitpid(pid, &status, WNOHANG) == pid;
-        if (!ended) usleep(50 * 1000);
-    }
+    bool ended = WaitForEnd(pid, &status);
     ASSERT_TRUE(ended);
     reaper.pid = 0;
     std::ifstream in(trace);
@@ -684,7 +680,7 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     EXPECT_EQ(after.Pixel(36, 40), RGB(255, 0, 255));
     kill(pid, SIGTERM);
     int status = 0;
-    for (int i = 0; i < 100 && waitpid(pid, &status, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    WaitForEnd(pid, &status);
     reaper.pid = 0;
 }
 
@@ -715,12 +711,9 @@ TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
     EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key ctrl+F12").c_str()), 0);
     usleep(200 * 1000);
     EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Return").c_str()), 0);
-    std::string title;
-    for (int i = 0; i < 100 && (title = Output("xdotool getwindowname " + wid)) != "disk two"; ++i)
-        usleep(50 * 1000);
-    EXPECT_EQ(title, "disk two");
+    EXPECT_EQ(TitleOnceItIs(wid, "disk two"), "disk two");
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    WaitForEnd(pid, nullptr);
     reaper.pid = 0;
 }
 
@@ -744,7 +737,7 @@ TEST_F(SdlWindowTest, ARestartOpensTheProgramAgainOnWhatWinIniNames) {
         Output("timeout 15 xdotool search --sync --name '^after the restart$' | head -n 1");
     EXPECT_FALSE(wid.empty());
     kill(pid, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) != pid; ++i) usleep(50 * 1000);
+    WaitForEnd(pid, nullptr);
     reaper.pid = 0;
 }
 
