@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -85,6 +86,17 @@ std::string KernelSandbox::ReadFile(std::string_view path) const {
 bool KernelSandbox::Exists(std::string_view path) const {
     struct stat st;
     return lstat(HostPath(path).c_str(), &st) == 0;
+}
+
+CommandOutcome KernelSandbox::RunInWork(const std::string& command) const {
+    std::string line = "cd '" + Work() + "' && " + command + " >'" + HostPath("out.txt") + "' 2>'" +
+                       HostPath("err.txt") + "'";
+    int raw = std::system(line.c_str());
+    CommandOutcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadFile("out.txt");
+    r.err = ReadFile("err.txt");
+    return r;
 }
 
 }  // namespace test

@@ -8,6 +8,13 @@
 
 namespace test {
 
+// What a shell command did: its exit status (-1 when it did not exit) and its output.
+struct CommandOutcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
 class KernelSandbox {
   public:
     KernelSandbox();
@@ -28,6 +35,8 @@ class KernelSandbox {
     void WriteFile(std::string_view path, std::string_view content) const;
     std::string ReadFile(std::string_view path) const;  // empty when missing
     bool Exists(std::string_view path) const;
+    // Runs the shell command in Work(), its two streams caught in files of Root().
+    CommandOutcome RunInWork(const std::string& command) const;
 
   private:
     std::string root_;

@@ -21,25 +21,13 @@ namespace {
 
 using test::pictures::Bytes;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CommandOutcome;
 
 class MirevoTool : public ::testing::Test {
   protected:
     // Runs a program of the build in the work folder (a fresh DOS world).
     Outcome Start(const std::string& program, const std::string& args) {
-        std::string command = "cd '" + sandbox_.Work() + "' && '" MIREVO_BINARY_DIR "/" + program +
-                              "' " + args + " >'" + sandbox_.HostPath("out.txt") + "' 2>'" +
-                              sandbox_.HostPath("err.txt") + "'";
-        int raw = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = sandbox_.ReadFile("out.txt");
-        r.err = sandbox_.ReadFile("err.txt");
-        return r;
+        return sandbox_.RunInWork("'" MIREVO_BINARY_DIR "/" + program + "' " + args);
     }
     Outcome Tool(const std::string& args) { return Start("mirevo-tool", args); }
     void Put(const std::string& name, const Bytes& file) {

@@ -17,11 +17,7 @@ namespace {
 
 using test::pictures::Bytes;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using Outcome = test::CommandOutcome;
 
 class RenderAndCheck : public ::testing::Test {
   protected:
@@ -30,17 +26,7 @@ class RenderAndCheck : public ::testing::Test {
         Put("a.bmp", test::SolidBmp(16, 16, RGB(255, 0, 0)));
         Put("b.bmp", test::SolidBmp(16, 16, RGB(0, 255, 0)));
     }
-    Outcome Run(const std::string& command) {
-        std::string line = "cd '" + sandbox_.Work() + "' && " + command + " >'" +
-                           sandbox_.HostPath("out.txt") + "' 2>'" + sandbox_.HostPath("err.txt") +
-                           "'";
-        int raw = std::system(line.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = sandbox_.ReadFile("out.txt");
-        r.err = sandbox_.ReadFile("err.txt");
-        return r;
-    }
+    Outcome Run(const std::string& command) { return sandbox_.RunInWork(command); }
     Outcome Tool(const std::string& args) {
         return Run("'" MIREVO_BINARY_DIR "/mirevo-tool' " + args);
     }
