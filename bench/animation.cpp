@@ -16,6 +16,7 @@
 #include "support/program_windows.h"
 #include "tests/common/headless_world.h"
 #include "tests/common/picture_files.h"
+#include "tests/common/view_host.h"
 #include "view/view_window.h"
 
 namespace {
@@ -40,20 +41,9 @@ void SetUp() {
     static bool done = [] {
         test::world::WorkFolder();
         InitFileTable();
-        WNDCLASS host{};
-        host.lpfnWndProc = HostProcedure;
-        host.hInstance = Instance;
-        host.lpszClassName = "BenchHost";
-        RegisterClass(&host);
-        WNDCLASS view{};
-        view.lpfnWndProc = SCREENPROC;
-        view.hInstance = Instance;
-        view.lpszClassName = kViewClass;
-        RegisterClass(&view);
-        MainWindow = CreateWindow("BenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 660, 500, 0, 0,
-                                  Instance, nullptr);
-        ViewWindow = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 640, 480, MainWindow,
-                                  static_cast<HMENU>(1), Instance, nullptr);
+        test::RegisterViewClass();
+        MainWindow = test::MakeHostWindow("BenchHost", HostProcedure, 660, 500);
+        ViewWindow = test::MakeViewWindow(0, 0, 640, 480);
         View.client_width = 640;
         View.client_height = 480;
         using test::pictures::MakePicture;

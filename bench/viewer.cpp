@@ -14,6 +14,7 @@
 #include "support/program_windows.h"
 #include "tests/common/headless_world.h"
 #include "tests/common/picture_files.h"
+#include "tests/common/view_host.h"
 #include "view/view_window.h"
 
 namespace {
@@ -51,20 +52,9 @@ BENCHMARK(BM_StartToFirstPicture)->Unit(benchmark::kMillisecond);
 void BM_RepaintView(benchmark::State& state) {
     test::world::WorkFolder();
     static HWND view = [] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.hInstance = Instance;
-        wc.lpszClassName = "BenchHost";
-        RegisterClass(&wc);
-        WNDCLASS vc{};
-        vc.lpfnWndProc = SCREENPROC;
-        vc.hInstance = Instance;
-        vc.lpszClassName = kViewClass;
-        RegisterClass(&vc);
-        MainWindow = CreateWindow("BenchHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 768, 0, 0,
-                                  Instance, nullptr);
-        HWND v = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 1024, 768, MainWindow,
-                              static_cast<HMENU>(1), Instance, nullptr);
+        test::RegisterViewClass();
+        MainWindow = test::MakeHostWindow("BenchHost", DefWindowProc, 1024, 768);
+        HWND v = test::MakeViewWindow(0, 0, 1024, 768);
         std::vector<BYTE> bits(1024 * 768 * 3);
         for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>(i * 7 / 5);
         CurrentPicture.bitmap = CreateBitmap(1024, 768, 1, 24, bits.data());

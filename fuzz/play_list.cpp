@@ -15,6 +15,7 @@
 #include "support/program_windows.h"
 #include "tests/common/headless_world.h"
 #include "tests/common/picture_files.h"
+#include "tests/common/view_host.h"
 #include "view/view_window.h"
 
 namespace {
@@ -51,20 +52,9 @@ void Write(const char* name, const test::pictures::Bytes& bytes) {
 std::size_t SetUp() {
     test::world::WorkFolder();
     InitFileTable();
-    WNDCLASS host{};
-    host.lpfnWndProc = HostProcedure;
-    host.hInstance = Instance;
-    host.lpszClassName = "PlayHost";
-    RegisterClass(&host);
-    WNDCLASS view{};
-    view.lpfnWndProc = SCREENPROC;
-    view.hInstance = Instance;
-    view.lpszClassName = kViewClass;
-    RegisterClass(&view);
-    MainWindow = CreateWindow("PlayHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 240, 0, 0, Instance,
-                              nullptr);
-    ViewWindow = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 280, 220, MainWindow,
-                              static_cast<HMENU>(1), Instance, nullptr);
+    test::RegisterViewClass();
+    MainWindow = test::MakeHostWindow("PlayHost", HostProcedure, 300, 240);
+    ViewWindow = test::MakeViewWindow(0, 0, 280, 220);
     using test::pictures::MakePicture;
     Write("bg.bmp", test::pictures::BmpFile(MakePicture(24, 64, 48, false, 0, 1)));
     Write("a.bmp", test::pictures::BmpFile(MakePicture(24, 8, 8, false, 0, 2)));

@@ -26,6 +26,7 @@
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
 #include "tests/common/picture_files.h"
+#include "tests/common/view_host.h"
 #include "view/view_window.h"
 
 namespace animation_test {
@@ -71,21 +72,9 @@ class AnimationTest : public ::testing::Test {
         crt::srand(7);
         ResetView();
         InitFileTable();
-        WNDCLASS host{};
-        host.lpfnWndProc = HostProcedure;
-        host.hInstance = Instance;
-        host.lpszClassName = "AnimationHost";
-        RegisterClass(&host);
-        WNDCLASS view{};
-        view.lpfnWndProc = SCREENPROC;
-        view.hInstance = Instance;
-        view.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-        view.lpszClassName = kViewClass;
-        RegisterClass(&view);
-        MainWindow = CreateWindow("AnimationHost", "Mirevista", WS_POPUP | WS_VISIBLE, 0, 0, 400,
-                                  300, 0, 0, Instance, nullptr);
-        ViewWindow = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, kViewX, kViewY, 300, 200,
-                                  MainWindow, static_cast<HMENU>(1), Instance, nullptr);
+        test::RegisterViewClass(static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+        MainWindow = test::MakeHostWindow("AnimationHost", HostProcedure, 400, 300, "Mirevista");
+        ViewWindow = test::MakeViewWindow(kViewX, kViewY, 300, 200);
         Desktop().RunUntilIdle();
         for (int i = 0; i < 8; ++i) {
             COLORREF c = kFrameColours[i];
@@ -132,8 +121,7 @@ class AnimationTest : public ::testing::Test {
         sandbox_.WriteFile(sandbox_.Work() + "/" + name, text);
     }
     void WriteSolid(const std::string& name, int w, int h, COLORREF c) {
-        Write(name, test::pictures::BmpFile(test::pictures::SolidPicture(
-                        w, h, GetRValue(c), GetGValue(c), GetBValue(c))));
+        Write(name, test::SolidBmp(w, h, c));
     }
     // A CS picture of one colour with its placement point.
     void WriteSolidAt(const std::string& name, int w, int h, COLORREF c, int x, int y) {

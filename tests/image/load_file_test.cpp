@@ -23,6 +23,7 @@
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
 #include "tests/common/picture_files.h"
+#include "tests/common/view_host.h"
 #include "view/view_window.h"
 
 namespace {
@@ -52,15 +53,10 @@ class LoadFileTest : public ::testing::Test {
         ResetMergePoint();
         ResetView();
         InitFileTable();
-        WNDCLASS view{};
-        view.lpfnWndProc = SCREENPROC;
-        view.hInstance = Instance;
-        view.lpszClassName = kViewClass;
-        RegisterClass(&view);
+        test::RegisterViewClass();
         MainWindow = CreateWindow("LoadHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0,
                                   Instance, nullptr);
-        ViewWindow = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, MainWindow,
-                                  static_cast<HMENU>(1), Instance, nullptr);
+        ViewWindow = test::MakeViewWindow(0, 0, 300, 200);
     }
     ~LoadFileTest() override {
         DeleteCurrentPicture();

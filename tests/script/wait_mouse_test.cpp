@@ -14,6 +14,7 @@
 #include "support/program_windows.h"
 #include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
+#include "tests/common/view_host.h"
 #include "view/view_window.h"
 
 namespace {
@@ -24,15 +25,10 @@ class WaitMouseTest : public ::testing::Test {
         Instance = win::tasks::ProgramInstance();
         LineHeight = 16;
         ResetView();
-        WNDCLASS view{};
-        view.lpfnWndProc = SCREENPROC;
-        view.hInstance = Instance;
-        view.lpszClassName = kViewClass;
-        RegisterClass(&view);
+        test::RegisterViewClass();
         MainWindow = CreateWindow("WaitHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, 0, 0,
                                   Instance, nullptr);
-        ViewWindow = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 20, 20, 200, 150,
-                                  MainWindow, static_cast<HMENU>(1), Instance, nullptr);
+        ViewWindow = test::MakeViewWindow(20, 20, 200, 150);
         session_.RunUntilIdle();
     }
     ~WaitMouseTest() override {

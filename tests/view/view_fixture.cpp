@@ -1,5 +1,7 @@
 #include "tests/view/view_fixture.h"
 
+#include "tests/common/view_host.h"
+
 namespace view_test {
 
 HBITMAP MakePicture(int width, int height) {
@@ -30,13 +32,8 @@ ViewTest::ViewTest() {
     CurrentPicture = {};
     DesktopMode = FALSE;
     ResetView();
-    WNDCLASS view{};
-    view.style = CS_HREDRAW | CS_VREDRAW;
-    view.lpfnWndProc = SCREENPROC;
-    view.hInstance = Instance;
-    view.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
-    view.lpszClassName = kViewClass;
-    RegisterClass(&view);
+    test::RegisterViewClass(static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)),
+                            CS_HREDRAW | CS_VREDRAW);
 }
 
 ViewTest::~ViewTest() {
