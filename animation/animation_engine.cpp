@@ -256,17 +256,8 @@ void StopContinuousDisplay(HWND main_window, BOOL full) {
     lstrcpy(NextFileName, "\x82\xc8\x82\xb5");  // "none"
     NextFileDeadline = -1;
     DeleteBackground();
-    auto empty = [](FrameSlot& slot) {
-        if (!slot.shared) {
-            if (slot.bitmap) DeleteObject(slot.bitmap);
-            if (slot.palette) DeleteObject(slot.palette);
-        }
-        slot.bitmap = 0;
-        slot.palette = 0;
-        slot.shared = 0;
-    };
-    for (FrameSlot& slot : FrameTrack.slots) empty(slot);
-    for (FrameSlot& slot : CelTrack.slots) empty(slot);
+    for (FrameSlot& slot : FrameTrack.slots) EmptySlot(slot);
+    for (FrameSlot& slot : CelTrack.slots) EmptySlot(slot);
     if (full) {
         LongestPause = 1;
         ShortestPause = 0;

@@ -24,6 +24,16 @@ BOOL MouseAdvance = FALSE;
 BOOL ProtectMouseAdvance = FALSE;
 PlayListWatch* PlayListWatcher = nullptr;
 
+void EmptySlot(FrameSlot& slot) {
+    if (!slot.shared) {
+        if (slot.bitmap) DeleteObject(slot.bitmap);
+        if (slot.palette) DeleteObject(slot.palette);
+    }
+    slot.bitmap = 0;
+    slot.palette = 0;
+    slot.shared = 0;
+}
+
 namespace {
 
 constexpr char kLoadingCaption[] = "Bca loading...";
@@ -298,15 +308,7 @@ bool PlayListReader::FrameBlock(bool moving) {
 }
 
 bool PlayListReader::CelBlock() {
-    for (FrameSlot& cel : CelTrack.slots) {
-        if (!cel.shared) {
-            if (cel.bitmap) DeleteObject(cel.bitmap);
-            if (cel.palette) DeleteObject(cel.palette);
-        }
-        cel.bitmap = 0;
-        cel.palette = 0;
-        cel.shared = 0;
-    }
+    for (FrameSlot& cel : CelTrack.slots) EmptySlot(cel);
     CelTrack.last_slot = -1;
     for (;;) {
         if (!Next()) return false;

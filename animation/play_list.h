@@ -31,6 +31,9 @@ struct FrameSlot {
     short shared = 0;  // bitmap and palette belong to an earlier slot: never deleted here
     char name[kSlotNameSize] = "";
 };
+// Deletes the slot's bitmap and palette unless they are shared, and leaves it empty of
+// both.
+void EmptySlot(FrameSlot& slot);
 
 struct FrameTrackState {
     FrameSlot slots[kFrameSlots];
