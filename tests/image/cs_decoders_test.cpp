@@ -30,6 +30,22 @@ Bytes RunTable(const Bytes& packed, const Bytes& values, std::size_t out_size,
     return out;
 }
 
+// DecodeLzss of the stream into at most out_size bytes, cut to what it wrote.
+Bytes Lzss(const Bytes& packed, std::size_t out_size) {
+    Bytes out(out_size);
+    DWORD n = DecodeLzss(packed.data(), static_cast<DWORD>(packed.size()), out.data(),
+                         static_cast<DWORD>(out_size));
+    out.resize(n);
+    return out;
+}
+
+// The ring's top 18 bytes, where the next decode's first matches read.
+std::array<std::uint8_t, 18> RingTop() {
+    std::array<std::uint8_t, 18> top;
+    for (int k = 0; k < 18; ++k) top[k] = LzssRing[4078 + k];
+    return top;
+}
+
 TEST_F(CsDecoders, RunTableControlBytes) {
     Bytes values;
     for (int i = 0; i < 20; ++i) {
@@ -114,8 +130,7 @@ TEST_F(CsDecoders, LzssRingTopCarriesOverToTheNextDecode) {
                          static_cast<DWORD>(out.size())),
               data.size());
     EXPECT_EQ(out, data);
-    std::array<std::uint8_t, 18> top;
-    for (int k = 0; k < 18; ++k) top[k] = LzssRing[4078 + k];
+    std::array<std::uint8_t, 18> top = RingTop();
     // A match at 4078 now finds the previous picture's bytes, not zeros.
     Bytes next = {0x00, 0xEE, 0xFF};
     Bytes got(18);
@@ -155,12 +170,8 @@ TEST_F(CsDecoders, AgreeWithTheReferenceOverManyStreams) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         bool lzss = kind == 1 || (kind == 2 && round % 2);
         if (lzss) {
-            std::array<std::uint8_t, 18> top;
-            for (int k = 0; k < 18; ++k) top[k] = LzssRing[4078 + k];
-            Bytes out(out_size);
-            DWORD n = DecodeLzss(packed.data(), static_cast<DWORD>(packed.size()), out.data(),
-                                 static_cast<DWORD>(out_size));
-            out.resize(n);
+            std::array<std::uint8_t, 18> top = RingTop();
+            Bytes out = Lzss(packed, out_size);
             EXPECT_EQ(out, test::reference::Lzss(packed, out_size, top));
             if (kind == 1 && packed.size() > 0 && round % 5 != 4) {
                 EXPECT_EQ(out, Bytes(data.begin(), data.begin() + out_size));
@@ -206,12 +217,9 @@ TEST_F(CsDecoders, LzssAgreesWithTheReferencePastAWholeRing) {
         }
         if (round % 5 == 4) packed.resize(packed.size() - rng() % 4000);
         SCOPED_TRACE(testing::Message() << "round " << round);
-        std::array<std::uint8_t, 18> top;
-        for (int k = 0; k < 18; ++k) top[k] = LzssRing[4078 + k];
-        Bytes out(out_size);
-        DWORD n = DecodeLzss(packed.data(), static_cast<DWORD>(packed.size()), out.data(),
-                             static_cast<DWORD>(out_size));
-        out.resize(n);
+        std::array<std::uint8_t, 18> top = RingTop();
+        Bytes out = Lzss(packed, out_size);
+        std::size_t n = out.size();
         ASSERT_EQ(out, test::reference::Lzss(packed, out_size, top));
         // Ring position 4078 + k last held output byte o with o % 4096 == k.
         for (std::size_t k = 0; k < 18 && n >= 4096; ++k) {
