@@ -650,7 +650,7 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     std::filesystem::path pictures = home_ / "Pictures";
     // Print Screen, and the picture it wrote: the n-th of the run.
     auto shot = [&](std::size_t n) {
-        EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Print").c_str()), 0);
+        XdotoolAtProcess("windowfocus --sync " + wid + " key Print");
         std::vector<std::filesystem::path> shots;
         for (int i = 0; i < 100 && shots.size() < n; ++i) {
             usleep(50 * 1000);
@@ -672,7 +672,7 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     EXPECT_EQ(before.Pixel(19, 40), RGB(192, 192, 192));
     // Print Screen names its pictures by the second: the next one needs a new name.
     sleep(1);
-    EXPECT_EQ(std::system(("xdotool mousemove --window " + wid + " 300 300 click 1").c_str()), 0);
+    XdotoolAtProcess("mousemove --window " + wid + " 300 300 click 1");
     usleep(500 * 1000);
     win::gdi::Surface after = shot(2);
     ASSERT_EQ(after.width(), 640);
@@ -708,9 +708,9 @@ TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
     Reaper reaper{pid};
     std::string wid = Output("timeout 10 xdotool search --sync --name '^Disk$' | head -n 1");
     ASSERT_FALSE(wid.empty());
-    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key ctrl+F12").c_str()), 0);
+    XdotoolAtProcess("windowfocus --sync " + wid + " key ctrl+F12");
     usleep(200 * 1000);
-    EXPECT_EQ(std::system(("xdotool windowfocus --sync " + wid + " key Return").c_str()), 0);
+    XdotoolAtProcess("windowfocus --sync " + wid + " key Return");
     EXPECT_EQ(TitleOnceItIs(wid, "disk two"), "disk two");
     kill(pid, SIGTERM);
     WaitForEnd(pid, nullptr);
