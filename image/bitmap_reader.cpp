@@ -324,24 +324,28 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
     };
     const auto* dib = reinterpret_cast<const BITMAPINFO*>(header);
 
-    if (!packed) {
-        // Rows handed over while they are still in the cache are not fetched from memory
-        // a second time. Layouts the bitmap cannot take row by row (run-length codes, 16
-        // and 32 bits read with 24-bit rows) are made whole at the end.
-        bool by_rows = header->biCompression == BI_RGB && (layout.bits == 1 || layout.bits == 4 ||
-                                                           layout.bits == 8 || layout.bits == 24);
+    // Rows handed over while they are still in the cache are not fetched from memory a
+    // second time. Layouts the bitmap cannot take row by row (run-length codes, 16 and 32
+    // bits read with 24-bit rows) are made whole at the end.
+    bool by_rows = header->biCompression == BI_RGB &&
+                   (layout.bits == 1 || layout.bits == 4 || layout.bits == 8 || layout.bits == 24);
+    DWORD stride = layout.pixel_size / static_cast<DWORD>(header->biHeight);
+    UINT rows_given = 0;
+    auto got = [&](DWORD done) {
+        r.pixels_written_ = done;
+        UINT rows = static_cast<UINT>(done / stride);
+        if (r.bitmap_ == 0 || rows == rows_given) return;
+        SetDIBits(r.dc_, r.bitmap_, rows_given, rows - rows_given,
+                  pixels + std::size_t{rows_given} * stride, dib, DIB_RGB_COLORS);
+        rows_given = rows;
+    };
+    auto bitmap_by_rows = [&] {
         realise();
         if (by_rows) r.bitmap_ = CreateDIBitmap(r.dc_, header, 0, nullptr, nullptr, 0);
-        DWORD stride = layout.pixel_size / static_cast<DWORD>(header->biHeight);
-        UINT rows_given = 0;
-        auto got = [&](DWORD done) {
-            r.pixels_written_ = done;
-            UINT rows = static_cast<UINT>(done / stride);
-            if (r.bitmap_ == 0 || rows == rows_given) return;
-            SetDIBits(r.dc_, r.bitmap_, rows_given, rows - rows_given,
-                      pixels + std::size_t{rows_given} * stride, dib, DIB_RGB_COLORS);
-            rows_given = rows;
-        };
+    };
+
+    if (!packed) {
+        bitmap_by_rows();
         if (UINT m = r.ReadExact(pixels, layout.pixel_size, got)) return r.Fail(m);
     } else {
         BYTE values[kMaxValueTableBytes];
@@ -365,16 +369,20 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
                                &written) == RunTableResult::kBadIndex) {
                 return r.Fail(kCannotShow);
             }
+            realise();
         } else if (method == 2) {
-            written = DecodeLzss(stream, packed_size, pixels, layout.pixel_size);
+            bitmap_by_rows();
+            written = DecodeLzss(
+                stream, packed_size, pixels, layout.pixel_size,
+                [](void* context, DWORD done) { (*static_cast<decltype(got)*>(context))(done); },
+                &got);
         } else {
             return r.Fail(kUnknownMethod);
         }
         // No pixel that the stream did not write keeps the block's old bytes.
         std::memset(pixels + written, 0, layout.pixel_size - written);
-        r.pixels_written_ = layout.pixel_size;
         FreeBlock(&r.packed_block_);
-        realise();
+        got(layout.pixel_size);
     }
 
     if (r.bitmap_ == 0) {

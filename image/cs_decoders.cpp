@@ -127,7 +127,8 @@ constexpr auto kPhase = [] {
 
 }  // namespace
 
-DWORD DecodeLzss(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_size) {
+DWORD DecodeLzss(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_size,
+                 LzssProgress progress, void* context) {
     std::memset(LzssRing, 0, kLzssRingStart);
     unsigned r = kLzssRingStart;
     DWORD in = 0, at = 0;
@@ -170,10 +171,16 @@ DWORD DecodeLzss(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_siz
     };
     // A flag byte's eight items read at most 16 bytes and write at most 8 x 18.
     constexpr DWORD kMostIn = 17, kMostOut = 8 * 18;
+    // Bytes before at are never written again: a match writes from at onwards only.
+    DWORD report_at = progress ? at + kLzssProgressBytes : out_size;
     while (at < out_size) {
         flags >>= 1;
         if ((flags & 0x100) == 0) {
             if (packed_size - in >= kMostIn && out_size - at >= kMostOut) {
+                if (at >= report_at) {
+                    progress(context, at);
+                    report_at = at + kLzssProgressBytes;
+                }
                 // A whole flag byte with room for all it can say: no end to check.
                 unsigned f = packed[in++];
                 if (f == 0xFF) {

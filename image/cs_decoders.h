@@ -23,8 +23,14 @@ enum class RunTableResult {
 RunTableResult DecodeRunTable(const BYTE* packed, DWORD packed_size, const BYTE* values,
                               int value_count, BYTE* out, DWORD out_size, DWORD* written);
 
-// Method 2: LZSS over LzssRing; returns the number of output bytes written.
-DWORD DecodeLzss(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_size);
+// Told now and then, while a decode runs, that the output's first done bytes are final.
+using LzssProgress = void (*)(void* context, DWORD done);
+
+// Method 2: LZSS over LzssRing; returns the number of output bytes written. progress,
+// when given, hears of the bytes made as they come, about every kLzssProgressBytes.
+inline constexpr DWORD kLzssProgressBytes = 32 * 1024;
+DWORD DecodeLzss(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_size,
+                 LzssProgress progress = nullptr, void* context = nullptr);
 
 // Clears the ring, as at the program's start (between tests).
 void ResetLzssRing();

@@ -197,13 +197,57 @@ void PutRow(std::uint8_t* d, const std::uint8_t* s, std::size_t n, bool stream) 
     std::memcpy(d, s, n);
 }
 
+// Writes n pixels of 8-bit indices as their colours (in the low three bytes of each
+// entry), around the cache when stream is set.
+void PutIndexedRow(std::uint8_t* d, const std::uint8_t* idx, int n, const std::uint64_t* colour,
+                   bool stream) {
+    int x = 0;
+    auto one = [&] {
+        std::memcpy(d, &colour[idx[x]], 3);
+        ++x;
+        d += 3;
+    };
+    // Eight pixels as three 8-byte words.
+    auto eight = [&](std::uint64_t* q) {
+        const std::uint8_t* i = idx + x;
+        std::uint64_t c2 = colour[i[2]], c5 = colour[i[5]];
+        q[0] = colour[i[0]] | colour[i[1]] << 24 | c2 << 48;
+        q[1] = c2 >> 16 | colour[i[3]] << 8 | colour[i[4]] << 32 | c5 << 56;
+        q[2] = c5 >> 8 | colour[i[6]] << 16 | colour[i[7]] << 40;
+        x += 8;
+    };
+#if defined(__x86_64__)
+    if (stream) {
+        // Words around the cache go whole to aligned places, which a row reaches within
+        // seven pixels: 3 and 8 have no common factor.
+        while (x < n && reinterpret_cast<std::uintptr_t>(d) % 8 != 0) one();
+        for (; x + 8 <= n; d += 24) {
+            std::uint64_t q[3];
+            eight(q);
+            auto* to = reinterpret_cast<long long*>(d);
+            _mm_stream_si64(to, static_cast<long long>(q[0]));
+            _mm_stream_si64(to + 1, static_cast<long long>(q[1]));
+            _mm_stream_si64(to + 2, static_cast<long long>(q[2]));
+        }
+    }
+#else
+    (void)stream;
+#endif
+    for (; x + 8 <= n; d += 24) {
+        std::uint64_t q[3];
+        eight(q);
+        std::memcpy(d, q, 24);
+    }
+    while (x < n) one();
+}
+
 // Writes DIB rows [first, first + count) (counted from the bottom; bits holds row
 // `first` first) into the surface, bottoms aligned.
 void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int count, Surface* s) {
     std::vector<std::uint8_t> rle;
     if (dib.compression != BI_RGB) DecodeRle(dib, bits, &rle);
     int width = std::min(dib.width, s->width());
-    // The colours as numbers, so that four pixels' twelve bytes go in two moves.
+    // The colours as numbers, so that eight pixels' 24 bytes go in three moves.
     static_assert(std::endian::native == std::endian::little);
     std::uint64_t colour[256];
     if (dib.bits <= 8) {
@@ -213,20 +257,8 @@ void StoreRows(const DibLayout& dib, const std::uint8_t* bits, int first, int co
         }
     }
     bool stream = s->stride() * static_cast<std::size_t>(s->height()) >= kStreamFromBytes;
-    // A row of a large surface is made here, in the cache, then put around it.
-    std::vector<std::uint8_t> row_bytes(stream ? static_cast<std::size_t>(width) * 3 + 16 : 0);
-    auto indexed = [&](std::uint8_t* to, const std::uint8_t* idx, int n) {
-        std::uint8_t* d = stream ? row_bytes.data() : to;
-        int x = 0;
-        for (; x + 4 <= n; x += 4, d += 12) {
-            std::uint64_t c2 = colour[idx[x + 2]];
-            std::uint64_t low = colour[idx[x]] | colour[idx[x + 1]] << 24 | c2 << 48;
-            auto high = static_cast<std::uint32_t>(c2 >> 16 | colour[idx[x + 3]] << 8);
-            std::memcpy(d, &low, 8);
-            std::memcpy(d + 8, &high, 4);
-        }
-        for (; x < n; ++x, d += 3) std::memcpy(d, &colour[idx[x]], 3);
-        if (stream && n > 0) PutRow(to, row_bytes.data(), static_cast<std::size_t>(n) * 3, true);
+    auto indexed = [&](std::uint8_t* d, const std::uint8_t* idx, int n) {
+        PutIndexedRow(d, idx, n, colour, stream);
     };
     for (int k = 0; k < count; ++k) {
         int r = first + k;

@@ -302,6 +302,38 @@ TEST_F(BitmapReader, ShortStreamsLeaveZeros) {
     Release(&r);
 }
 
+// LZSS pictures large enough to go to the bitmap in pieces while they are decoded, at
+// every bit count the bitmap takes row by row, whole and with the stream cut short.
+TEST_F(BitmapReader, LargeLzssPicturesAgreeWithTheReference) {
+    struct Case {
+        int bits, width, height;
+    };
+    for (Case c : {Case{8, 301, 250}, Case{24, 123, 200}, Case{4, 517, 300}, Case{1, 1001, 700}}) {
+        Picture p = test::pictures::MakePicture(c.bits, c.width, c.height, false,
+                                                c.bits <= 8 ? 1 << c.bits : 0, 11);
+        for (bool cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, cut " << cut);
+            CsLayout cs;
+            cs.method = 2;
+            cs.packed = test::pictures::EncodeLzss(p.pixels);
+            if (cut) cs.packed.resize(cs.packed.size() * 2 / 3);
+            Bytes file = test::pictures::CsFile(p, cs);
+            auto expected = test::reference::Decode(file, RingTop());
+            ASSERT_TRUE(expected);
+            Result r = Read(file, "big.cs");
+            ASSERT_NE(r.bitmap, 0);
+            EXPECT_EQ(r.message, 0u);
+            ASSERT_GT(r.pixel_bytes, 2 * kLzssProgressBytes);
+            auto* block = static_cast<BYTE*>(GlobalLock(r.pixels));
+            Bytes got(block, block + r.pixel_bytes);
+            GlobalUnlock(r.pixels);
+            EXPECT_EQ(got == p.pixels, !cut);
+            EXPECT_TRUE(Pixels(r.bitmap, c.width, c.height) == expected->rows);
+            Release(&r);
+        }
+    }
+}
+
 TEST_F(BitmapReader, TheLastCallsRingTopShowsInTheNext) {
     // Matches at 4078 read what the previous LZSS picture left there.
     Picture first = test::pictures::MakePicture(24, 64, 64, false, 0, 9);

@@ -121,6 +121,45 @@ TEST_F(CsDecoders, LzssMatchesReadTheZeroFilledRing) {
     EXPECT_EQ(std::string(out.begin(), out.begin() + 7), "ABABABA");
 }
 
+// What the decoder says is done is final: each report's bytes are already those of the
+// whole decode, and the reports rise through the output.
+TEST_F(CsDecoders, LzssProgressReportsOnlyFinalBytes) {
+    Bytes data(300000);
+    std::mt19937 rng(3);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        data[i] = rng() % 4 ? data[i - std::min<std::size_t>(i, 1 + rng() % 30)]
+                            : static_cast<std::uint8_t>(rng());
+    }
+    Bytes packed = test::pictures::EncodeLzss(data);
+    for (std::size_t cut : {packed.size(), packed.size() / 2}) {
+        SCOPED_TRACE(cut);
+        struct Seen {
+            const Bytes* out;
+            std::vector<DWORD> done;
+            std::vector<Bytes> prefixes;
+        };
+        Bytes out(data.size(), 0xEE);
+        Seen seen{&out, {}, {}};
+        DWORD n = DecodeLzss(
+            packed.data(), static_cast<DWORD>(cut), out.data(), static_cast<DWORD>(out.size()),
+            [](void* context, DWORD done) {
+                auto* s = static_cast<Seen*>(context);
+                s->done.push_back(done);
+                s->prefixes.emplace_back(s->out->begin(), s->out->begin() + done);
+            },
+            &seen);
+        ASSERT_GE(seen.done.size(), cut / 2 / kLzssProgressBytes);
+        for (std::size_t k = 0; k < seen.done.size(); ++k) {
+            EXPECT_LE(seen.done[k], n);
+            if (k > 0) {
+                EXPECT_GE(seen.done[k] - seen.done[k - 1], kLzssProgressBytes);
+            }
+            EXPECT_TRUE(seen.prefixes[k] == Bytes(data.begin(), data.begin() + seen.done[k]));
+        }
+        EXPECT_TRUE(Bytes(out.begin(), out.begin() + n) == Bytes(data.begin(), data.begin() + n));
+    }
+}
+
 TEST_F(CsDecoders, LzssRingTopCarriesOverToTheNextDecode) {
     Bytes data(4096 + 40);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + 1);
