@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "platform/backends/headless/runner.h"
+#include "tests/programs/watch_caption.h"
 #include "win/entry.h"
 #include "win/windows.h"
 
@@ -20,9 +21,7 @@ LRESULT WatchProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         std::string text = "iconic=" + std::to_string(main && IsIconic(main) ? 1 : 0) +
                            " visible=" + std::to_string(main && IsWindowVisible(main) ? 1 : 0) +
                            " active=" + std::to_string(main && GetActiveWindow() == main ? 1 : 0);
-        char old[64];
-        GetWindowText(window, old, sizeof old);
-        if (text != old) SetWindowText(window, text.c_str());
+        ShowInCaption(window, text);
         return 0;
     }
     return DefWindowProc(window, message, wparam, lparam);

@@ -12,6 +12,7 @@
 #include "app/settings.h"
 #include "dialogs/open_dialog.h"
 #include "platform/backends/headless/runner.h"
+#include "tests/programs/watch_caption.h"
 #include "win/entry.h"
 #include "win/windows.h"
 
@@ -37,29 +38,25 @@ std::string Items(HWND dialog, int id) {
     return items;
 }
 
-void Show(HWND watch, const std::string& text) {
-    char old[1024];
-    GetWindowText(watch, old, sizeof old);
-    if (text != old) SetWindowText(watch, text.c_str());
-}
-
 void Watch() {
     HWND active = GetActiveWindow();
     char kind[16] = "";
     if (active) GetClassName(active, kind, sizeof kind);
     if (lstrcmp(kind, "#32770") != 0) active = 0;
     if (active && GetDlgItem(active, 102) && !GetDlgItem(active, 103)) {
-        Show(dialog_watch, "input=" + ControlText(active, 102));
+        ShowInCaption(dialog_watch, "input=" + ControlText(active, 102));
     } else if (active && GetDlgItem(active, 103) && GetDlgItem(active, 104)) {
         LRESULT selected = SendDlgItemMessage(active, 104, LB_GETCURSEL, 0, 0);
-        Show(dialog_watch, "edit=" + ControlText(active, 101) +
-                               " path=" + ControlText(active, 102) + " dirs=" + Items(active, 104) +
-                               " sel=" + std::to_string(selected) + " files=" + Items(active, 103));
+        ShowInCaption(dialog_watch,
+                      "edit=" + ControlText(active, 101) + " path=" + ControlText(active, 102) +
+                          " dirs=" + Items(active, 104) + " sel=" + std::to_string(selected) +
+                          " files=" + Items(active, 103));
     }
-    Show(state_watch, "dir=" + std::string(CurrentDirectory) + " name=" + ChosenName +
-                          " pattern=" + OpenPattern + " slide=" + std::to_string(SlideShowState) +
-                          "," + std::to_string(SlideShowIndex) + " interval=" +
-                          std::to_string(SlideShowInterval) + (AutoTimeGiven ? " given" : ""));
+    ShowInCaption(
+        state_watch,
+        "dir=" + std::string(CurrentDirectory) + " name=" + ChosenName + " pattern=" + OpenPattern +
+            " slide=" + std::to_string(SlideShowState) + "," + std::to_string(SlideShowIndex) +
+            " interval=" + std::to_string(SlideShowInterval) + (AutoTimeGiven ? " given" : ""));
 }
 
 LRESULT WatchProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
