@@ -11,6 +11,7 @@
 #include "animation/animation_engine.h"
 #include "animation/play_list.h"
 #include "app/application_state.h"
+#include "bench/compare.h"
 #include "image/load_file.h"
 #include "support/file_table.h"
 #include "support/program_windows.h"
@@ -67,25 +68,17 @@ void Load(const std::string& words) {
     if (LoadPlayList(MainWindow, "", "bench.bca") != 0) std::abort();
 }
 
-double MemcpyNanoseconds(std::vector<std::uint8_t>& to, const std::vector<std::uint8_t>& from) {
+double MemcpyNanoseconds(bench::MemcpyBaseline& copy) {
     constexpr int kRounds = 20000;
     auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) {
-        std::memcpy(to.data(), from.data(), kTickBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    for (int i = 0; i < kRounds; ++i) copy();
     std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
     return spent.count() / kRounds;
 }
 
 void BM_MemcpyOfATicksBytes(benchmark::State& state) {
-    std::vector<std::uint8_t> from(kTickBytes, 7), to(kTickBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), kTickBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    bench::MemcpyBaseline copy(kTickBytes, 7);
+    for (auto _ : state) copy();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTickBytes));
 }
 BENCHMARK(BM_MemcpyOfATicksBytes);
@@ -96,8 +89,8 @@ void BM_AnimationTick(benchmark::State& state) {
     SetUp();
     DisplayMode = 1;
     Load("NOL_SET bg.bmp\r\nNOL_OFF f0.bmp f1.bmp f2.bmp LP_LOOP 30000 1000");
-    std::vector<std::uint8_t> from(kTickBytes, 7), to(kTickBytes);
-    double memcpy_ns = MemcpyNanoseconds(to, from);
+    bench::MemcpyBaseline copy(kTickBytes, 7);
+    double memcpy_ns = MemcpyNanoseconds(copy);
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) TIMERPROC(MainWindow, WM_TIMER, kAnimationTimer, 0);
     std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,22 @@ inline benchmark::internal::Benchmark* Repeated(benchmark::internal::Benchmark* 
     return b->UseManualTime()->Repetitions(7)->ReportAggregatesOnly(true)->ComputeStatistics(
         "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
+
+// The plain baseline of work that writes as many bytes: a memcpy between two buffers of
+// its own, kept from being optimised away.
+class MemcpyBaseline {
+  public:
+    explicit MemcpyBaseline(std::size_t bytes, std::uint8_t fill = 0x5A)
+        : from_(bytes, fill), to_(bytes, 0) {}
+    void operator()() {
+        std::memcpy(to_.data(), from_.data(), from_.size());
+        benchmark::DoNotOptimize(to_.data());
+        benchmark::ClobberMemory();
+    }
+
+  private:
+    std::vector<std::uint8_t> from_, to_;
+};
 
 // Runs ours and then base each iteration. counter is base's time over ours when
 // ours_faster_is_higher (a speed-up: 1.5 means ours takes two thirds of base's time),

@@ -15,12 +15,8 @@
 namespace {
 
 void CopyBytes(benchmark::State& state, std::size_t bytes) {
-    std::vector<std::uint8_t> from(bytes, 0x5A), to(bytes, 0);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
+    bench::MemcpyBaseline copy(bytes);
+    for (auto _ : state) copy();
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -46,18 +42,13 @@ void BM_BitBltScreen(benchmark::State& state) {
     HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
     Memory copy(1024, 768);
     constexpr std::size_t kBytes = 1024 * 768 * 3;
-    std::vector<std::uint8_t> from(kBytes, 0x5A), to(kBytes, 0);
     bench::Versus(
         state, "time_vs_memcpy", false,
         [&] {
             BitBlt(copy.dc, 0, 0, 1024, 768, screen, 0, 0, SRCCOPY);
             benchmark::ClobberMemory();
         },
-        [&] {
-            std::memcpy(to.data(), from.data(), kBytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        });
+        bench::MemcpyBaseline(kBytes));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
     DeleteDC(screen);
 }
@@ -70,18 +61,13 @@ void BM_StretchBlt2x(benchmark::State& state) {
     Memory dest(1280, 960);
     SetStretchBltMode(dest.dc, COLORONCOLOR);
     constexpr std::size_t kBytes = 1280 * 960 * 3;
-    std::vector<std::uint8_t> from(kBytes, 0x5A), to(kBytes, 0);
     bench::Versus(
         state, "time_vs_memcpy", false,
         [&] {
             StretchBlt(dest.dc, 0, 0, 1280, 960, source.dc, 0, 0, 640, 480, SRCCOPY);
             benchmark::ClobberMemory();
         },
-        [&] {
-            std::memcpy(to.data(), from.data(), kBytes);
-            benchmark::DoNotOptimize(to.data());
-            benchmark::ClobberMemory();
-        });
+        bench::MemcpyBaseline(kBytes));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
 BENCHMARK(BM_StretchBlt2x)->Apply([](auto* b) { bench::Repeated(b); });
