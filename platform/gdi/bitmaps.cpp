@@ -214,14 +214,13 @@ void PutIndexedRow(std::uint8_t* d, const std::uint8_t* idx, int n, const std::u
         q[0] = colour[i[0]] | colour[i[1]] << 24 | c2 << 48;
         q[1] = c2 >> 16 | colour[i[3]] << 8 | colour[i[4]] << 32 | c5 << 56;
         q[2] = c5 >> 8 | colour[i[6]] << 16 | colour[i[7]] << 40;
-        x += 8;
     };
 #if defined(__x86_64__)
     if (stream) {
         // Words around the cache go whole to aligned places, which a row reaches within
         // seven pixels: 3 and 8 have no common factor.
         while (x < n && reinterpret_cast<std::uintptr_t>(d) % 8 != 0) one();
-        for (; x + 8 <= n; d += 24) {
+        for (; x + 8 <= n; x += 8, d += 24) {
             std::uint64_t q[3];
             eight(q);
             auto* to = reinterpret_cast<long long*>(d);
@@ -233,7 +232,7 @@ void PutIndexedRow(std::uint8_t* d, const std::uint8_t* idx, int n, const std::u
 #else
     (void)stream;
 #endif
-    for (; x + 8 <= n; d += 24) {
+    for (; x + 8 <= n; x += 8, d += 24) {
         std::uint64_t q[3];
         eight(q);
         std::memcpy(d, q, 24);
