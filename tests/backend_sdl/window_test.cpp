@@ -246,6 +246,15 @@ class SdlWindowTest : public ::testing::Test {
         setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
     }
 
+    // Runs xdotool from a thread other than the session's, which is busy in a modal loop of
+    // its own: only that loop may pump the session.
+    static bool XdotoolAside(std::vector<std::string> args) {
+        args.insert(args.begin(), "xdotool");
+        pid_t pid = Spawn(args);
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
     // Runs xdotool while the program keeps pumping its queue, then lets it settle.
     void Xdotool(std::vector<std::string> args) {
         args.insert(args.begin(), "xdotool");
@@ -488,10 +497,12 @@ TEST_F(SdlWindowTest, ClickedAndTypedIntoUnderXvfb) {
     win::user::AddObserver(&boxes);
     g_trace.clear();
     // Return once the box is up, again while it stays (a loaded machine is slow).
-    std::thread answer([this, &boxes] {
+    std::thread answer([&boxes] {
         for (int i = 0; i < 600 && !boxes.closed; ++i) {
             usleep(100000);
-            if ((boxes.up || i >= 30) && !boxes.closed && i % 5 == 0) Xdotool({"key", "Return"});
+            if ((boxes.up || i >= 30) && !boxes.closed && i % 5 == 0) {
+                XdotoolAside({"key", "Return"});
+            }
         }
     });
     EXPECT_FALSE(session_->DropHostFiles({lone_dir + "/lone.bmp"}));
