@@ -2,8 +2,10 @@
 // of large pictures beside a memcpy of their bytes or their decode alone, each pair timed
 // in turn in one run. The opens also report the peak heap use of one open.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -424,6 +427,52 @@ void BM_OpenBmp4096FromDisk(benchmark::State& state) {
     OpenRepeated(state, directory, "big.bmp");
 }
 BENCHMARK(BM_OpenBmp4096FromDisk)
+    ->Apply([](auto* b) { bench::Repeated(b); }) -> Unit(benchmark::kMillisecond);
+
+// What the host alone costs: the same file read with plain read() calls of _lread's
+// largest size into a warm buffer of the kind an open reads into, against the same
+// memcpy. An open, which reads the file and then stores it, cannot beat this.
+void ReadAlone(benchmark::State& state, const std::string& host_path) {
+    const Bytes& file = BigBmpFile();
+    std::unique_ptr<std::uint8_t[]> buffer = win::TakeBuffer(file.size());
+    std::span<std::uint8_t> into(buffer.get(), file.size());
+    std::memset(into.data(), 1, into.size());
+    Bytes warm(kPictureBytes, 1);
+    bench::Versus(
+        state, "time_vs_memcpy", false,
+        [&] {
+            int fd = open(host_path.c_str(), O_RDONLY);
+            std::size_t done = 0;
+            while (fd >= 0 && done < into.size()) {
+                ssize_t n =
+                    read(fd, into.data() + done, std::min<std::size_t>(0xFFFE, into.size() - done));
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            if (fd >= 0) close(fd);
+            if (done != into.size()) state.SkipWithError("not read");
+            benchmark::DoNotOptimize(into.data());
+        },
+        [&] {
+            std::memcpy(warm.data(), file.data() + (file.size() - kPictureBytes), kPictureBytes);
+            benchmark::DoNotOptimize(warm.data());
+            benchmark::ClobberMemory();
+        });
+    win::GiveBackBuffer(std::move(buffer), file.size());
+}
+
+void BM_ReadBmp4096Alone(benchmark::State& state) {
+    BigBmp();
+    ReadAlone(state, test::world::InputFile("big.bmp"));
+}
+BENCHMARK(BM_ReadBmp4096Alone)
+    ->Apply([](auto* b) { bench::Repeated(b); }) -> Unit(benchmark::kMillisecond);
+
+void BM_ReadBmp4096AloneFromDisk(benchmark::State& state) {
+    BigBmpOnDisk();
+    ReadAlone(state, std::string(MIREVO_BINARY_DIR) + "/bench-files/big.bmp");
+}
+BENCHMARK(BM_ReadBmp4096AloneFromDisk)
     ->Apply([](auto* b) { bench::Repeated(b); }) -> Unit(benchmark::kMillisecond);
 
 // ---- Opening a 4096 x 4096 8-bit CS picture (16 MiB, LZSS) against its decode alone ----

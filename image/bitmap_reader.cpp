@@ -1,6 +1,10 @@
 #include "image/bitmap_reader.h"
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/messages.h"
@@ -179,6 +183,73 @@ void ConvertCoreHeader(const BYTE* core, const Layout& layout, BITMAPINFOHEADER*
         const BYTE* e = core + 12 + 3 * i;
         table[i] = RGBQUAD{e[0], e[1], e[2], 0};
     }
+}
+
+// Rows are handed over in pieces this large: fewer wake-ups, still in the cache.
+constexpr DWORD kAsidePieceBytes = 256u * 1024;
+
+// DecodeLzss, telling got(done) of the final bytes on the calling thread: the bitmap
+// belongs to it, so only the decode goes to another thread.
+template <typename Got>
+DWORD DecodeLzssAlongside(const BYTE* packed, DWORD packed_size, BYTE* out, DWORD out_size,
+                          Got& got) {
+    auto on_this_thread = [&] {
+        return DecodeLzss(
+            packed, packed_size, out, out_size,
+            [](void* context, DWORD done) { (*static_cast<Got*>(context))(done); }, &got);
+    };
+    if (out_size < kDecodeAsideBytes) return on_this_thread();
+
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable moved;
+        DWORD done = 0;
+        bool finished = false;
+        DWORD told = 0;  // the decoding thread's own
+    } shared;
+    DWORD written = 0;
+    auto decode = [&] {
+        written = DecodeLzss(
+            packed, packed_size, out, out_size,
+            [](void* context, DWORD done) {
+                auto* s = static_cast<Shared*>(context);
+                if (done - s->told < kAsidePieceBytes) return;
+                s->told = done;
+                {
+                    std::lock_guard<std::mutex> hold(s->lock);
+                    s->done = done;
+                }
+                s->moved.notify_one();
+            },
+            &shared);
+        {
+            std::lock_guard<std::mutex> hold(shared.lock);
+            shared.finished = true;
+        }
+        shared.moved.notify_one();
+    };
+    std::thread decoder;
+    try {
+        decoder = std::thread(decode);
+    } catch (const std::system_error&) {
+        return on_this_thread();  // no thread to be had: one after the other
+    }
+    DWORD given = 0;
+    std::unique_lock<std::mutex> hold(shared.lock);
+    for (;;) {
+        shared.moved.wait(hold, [&] { return shared.finished || shared.done != given; });
+        DWORD done = shared.done;
+        bool finished = shared.finished;
+        hold.unlock();
+        if (done != given) {
+            got(done);
+            given = done;
+        }
+        if (finished) break;
+        hold.lock();
+    }
+    decoder.join();
+    return written;
 }
 
 }  // namespace
@@ -372,10 +443,7 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
             realise();
         } else if (method == 2) {
             bitmap_by_rows();
-            written = DecodeLzss(
-                stream, packed_size, pixels, layout.pixel_size,
-                [](void* context, DWORD done) { (*static_cast<decltype(got)*>(context))(done); },
-                &got);
+            written = DecodeLzssAlongside(stream, packed_size, pixels, layout.pixel_size, got);
         } else {
             return r.Fail(kUnknownMethod);
         }

@@ -7,6 +7,10 @@
 // Room for a 40-byte header and 256 colour entries.
 inline constexpr WORD kHeaderBlockBytes = 1064;
 
+// From this many pixel bytes an LZSS picture is decoded on a thread of its own while the
+// reading thread hands the finished rows to the bitmap.
+inline constexpr DWORD kDecodeAsideBytes = 1u << 20;
+
 // Reads directory + name (the directory ends in a backslash). The palette variable's
 // old palette is deleted and the new one (0 above 8 bits per pixel) stored once the
 // colour table is read. x and y receive a CS file's placement point (0 for BMP). The

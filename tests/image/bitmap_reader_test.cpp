@@ -302,13 +302,16 @@ TEST_F(BitmapReader, ShortStreamsLeaveZeros) {
     Release(&r);
 }
 
-// LZSS pictures large enough to go to the bitmap in pieces while they are decoded, at
-// every bit count the bitmap takes row by row, whole and with the stream cut short.
+// LZSS pictures large enough to go to the bitmap in pieces while they are decoded (the
+// largest on a thread of their own), at every bit count the bitmap takes row by row,
+// whole and with the stream cut short.
 TEST_F(BitmapReader, LargeLzssPicturesAgreeWithTheReference) {
     struct Case {
         int bits, width, height;
     };
-    for (Case c : {Case{8, 301, 250}, Case{24, 123, 200}, Case{4, 517, 300}, Case{1, 1001, 700}}) {
+    bool went_aside = false;
+    for (Case c : {Case{8, 301, 250}, Case{24, 123, 200}, Case{4, 517, 300}, Case{1, 1001, 700},
+                   Case{8, 1100, 1000}, Case{24, 700, 520}}) {
         Picture p = test::pictures::MakePicture(c.bits, c.width, c.height, false,
                                                 c.bits <= 8 ? 1 << c.bits : 0, 11);
         for (bool cut : {false, true}) {
@@ -324,6 +327,7 @@ TEST_F(BitmapReader, LargeLzssPicturesAgreeWithTheReference) {
             ASSERT_NE(r.bitmap, 0);
             EXPECT_EQ(r.message, 0u);
             ASSERT_GT(r.pixel_bytes, 2 * kLzssProgressBytes);
+            went_aside |= r.pixel_bytes >= kDecodeAsideBytes;
             auto* block = static_cast<BYTE*>(GlobalLock(r.pixels));
             Bytes got(block, block + r.pixel_bytes);
             GlobalUnlock(r.pixels);
@@ -332,6 +336,7 @@ TEST_F(BitmapReader, LargeLzssPicturesAgreeWithTheReference) {
             Release(&r);
         }
     }
+    EXPECT_TRUE(went_aside) << "no case is large enough for the decoding thread";
 }
 
 TEST_F(BitmapReader, TheLastCallsRingTopShowsInTheNext) {
