@@ -1,11 +1,13 @@
 // What the SDL back end costs a waiting program, and how well its timers keep time: one
 // window and a one-second timer for ten seconds (CPU time over real time), then a 50 ms
-// timer against the host's clock. Needs a display; bench/sdl-idle.sh gives it Xvfb.
+// timer against the host's clock, then a PeekMessage loop with that timer. Needs a
+// display; bench/sdl-idle.sh gives it Xvfb.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,9 +48,11 @@ double CpuSeconds() {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// A window with a timer of the interval, run for the given time as a message loop;
-// false (with the reason in the state) when there is no display.
-bool RunWindow(benchmark::State& state, UINT interval_ms, int run_ms, double* cpu_seconds) {
+// A window with a timer of the interval, run by run (a message loop of its own) or else
+// for run_ms by the session's; false (with the reason in the state) when there is no
+// display.
+bool RunWindow(benchmark::State& state, UINT interval_ms, int run_ms, double* cpu_seconds,
+               const std::function<void()>& run = nullptr) {
     std::string error;
     auto session = win::sdl::Session::Open({640, 480, 1, false}, &error);
     if (!session) {
@@ -68,7 +72,11 @@ bool RunWindow(benchmark::State& state, UINT interval_ms, int run_ms, double* cp
     g_ticks.clear();
     SetTimer(w, 1, interval_ms, nullptr);
     double cpu = CpuSeconds();
-    session->RunFor(static_cast<std::uint32_t>(run_ms));
+    if (run) {
+        run();
+    } else {
+        session->RunFor(static_cast<std::uint32_t>(run_ms));
+    }
     *cpu_seconds = CpuSeconds() - cpu;
     KillTimer(w, 1);
     return true;
@@ -106,5 +114,29 @@ void BM_FiftyMillisecondTimer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FiftyMillisecondTimer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A loop that polls with PeekMessage while it waits, as a script waiting for a started
+// program does, with the 50 ms timer still painting: what it costs a core.
+void BM_PeekMessageLoopWhileWaiting(benchmark::State& state) {
+    for (auto _ : state) {
+        double cpu = 0;
+        auto poll = [] {
+            auto end = Steady::now() + std::chrono::seconds(5);
+            MSG msg;
+            while (Steady::now() < end) {
+                if (!PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) continue;
+                TranslateMessage(&msg);
+                DispatchMessage(&msg);
+            }
+        };
+        if (!RunWindow(state, 50, 0, &cpu, poll)) return;
+        state.counters["cpu_percent"] = cpu / 5.0 * 100.0;
+        state.counters["ticks"] = static_cast<double>(g_ticks.size());
+    }
+}
+BENCHMARK(BM_PeekMessageLoopWhileWaiting)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -19,8 +19,9 @@ class EventSource {
     virtual ~EventSource() = default;
     // The queue is empty at the present time. next_timer is when the earliest timer is
     // due (absolute milliseconds of the clock), if any. GetMessage waits (block true);
-    // PeekMessage only asks (block false). The source may move time, add input or end
-    // the session; it returns false when no event can ever come.
+    // PeekMessage only asks (block false), though a source on the host's clock may give
+    // the host a moment first, as PeekMessage yielded to other tasks. The source may move
+    // time, add input or end the session; it returns false when no event can ever come.
     virtual bool Idle(std::optional<std::uint64_t> next_timer, bool block) = 0;
     // A message was dispatched (virtual time charges for it).
     virtual void Dispatched() {}

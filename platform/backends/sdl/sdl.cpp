@@ -658,7 +658,14 @@ bool Session::Idle(std::optional<std::uint64_t> next_timer, bool block) {
     Present();
     int timeout = -1;
     if (!block) {
-        timeout = 0;
+        // A loop polling an empty queue (waiting for a started program) must not keep a
+        // core busy: the host gets a moment, cut short by any event or a timer due.
+        constexpr int kYieldMs = 1;
+        timeout = kYieldMs;
+        if (next_timer) {
+            std::uint64_t now = clock_.NowMs();
+            if (*next_timer <= now) timeout = 0;
+        }
     } else if (next_timer) {
         std::uint64_t now = clock_.NowMs();
         timeout = *next_timer > now
