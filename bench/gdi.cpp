@@ -1,7 +1,10 @@
 // GDI throughput: each drawing beside a plain memcpy of the same bytes, so the figures
 // compare within one run.
 #include <benchmark/benchmark.h>
+#include <png.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -108,6 +111,52 @@ void BM_MemcpyDib4096FreshBlock(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kDibBytes));
 }
 BENCHMARK(BM_MemcpyDib4096FreshBlock)->Unit(benchmark::kMillisecond);
+
+// A screenshot of a 1024 x 768 screen (the program's window on the desktop) written as
+// screenshots are, against the plain way: libpng's simplified writer at its fast
+// setting into a file that is then synced, as ours is.
+void BM_ScreenshotPng(benchmark::State& state) {
+    win::gdi::Surface window, screen(1024, 768);
+    if (!win::gdi::ReadPng(std::string(MIREVO_SOURCE_DIR) + "/docs/screenshots/main.png",
+                           &window)) {
+        state.SkipWithError("no window picture");
+        return;
+    }
+    screen.Fill(RGB(0, 128, 128));
+    for (int y = 0; y < window.height() && 40 + y < screen.height(); ++y) {
+        std::memcpy(screen.Row(40 + y) + 3 * 60, window.Row(y),
+                    3 * static_cast<std::size_t>(std::min(window.width(), screen.width() - 60)));
+    }
+    std::string ours = std::string(MIREVO_BINARY_DIR) + "/bench-screenshot.png";
+    std::string plain = std::string(MIREVO_BINARY_DIR) + "/bench-screenshot-plain.png";
+    bench::Versus(
+        state, "time_vs_libpng_fast", false,
+        [&] {
+            if (!win::gdi::WritePng(ours, screen, win::gdi::PngPacking::kFast)) {
+                state.SkipWithError("not written");
+            }
+        },
+        [&] {
+            png_image image{};
+            image.version = PNG_IMAGE_VERSION;
+            image.width = static_cast<png_uint_32>(screen.width());
+            image.height = static_cast<png_uint_32>(screen.height());
+            image.format = PNG_FORMAT_BGR;
+            image.flags = PNG_IMAGE_FLAG_FAST;
+            std::FILE* f = std::fopen(plain.c_str(), "wb");
+            if (!f) return;
+            png_image_write_to_stdio(&image, f, 0, screen.data(),
+                                     static_cast<png_int_32>(screen.stride()), nullptr);
+            std::fflush(f);
+            fsync(fileno(f));
+            std::fclose(f);
+            png_image_free(&image);
+        });
+    std::remove(ours.c_str());
+    std::remove(plain.c_str());
+}
+BENCHMARK(BM_ScreenshotPng)
+    ->Apply([](auto* b) { bench::Repeated(b); }) -> Unit(benchmark::kMillisecond);
 
 // 1000 full-width characters: 20 lines of 50.
 void BM_JapaneseText1000(benchmark::State& state) {

@@ -1,7 +1,13 @@
 // The screen framebuffer, contexts over it, PNG files and cursor/icon pictures.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <zlib.h>
 
 #include "tests/platform_gdi/gdi_test_support.h"
 
@@ -118,6 +124,63 @@ TEST_F(ScreenTest, PngKeepsEveryPixel) {
     std::remove(path.c_str());
     EXPECT_FALSE(win::gdi::WritePng("/nonexistent-dir/x.png", s));
     EXPECT_FALSE(win::gdi::ReadPng("/nonexistent-dir/x.png", &back));
+}
+
+// Screenshots are packed in strips side by side into one stream: every pixel comes back,
+// through our reader and through apngdis (package apngdis), a reader that is not ours,
+// for pictures of one strip and of several, whose matches reach across strip ends.
+TEST_F(ScreenTest, FastPngKeepsEveryPixelInEveryReader) {
+    struct Case {
+        int width, height;
+    };
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "gdi_fast_png";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    for (Case c : {Case{1, 1}, Case{37, 5}, Case{1024, 768}, Case{1500, 301}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        win::gdi::Surface s(c.width, c.height);
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                noise = noise * 1103515245u + 12345u;
+                // Flat bands, repeated rows and noise: matches near and far, and literals.
+                BYTE v =
+                    (y / 7) % 3 == 0 ? static_cast<BYTE>(x / 16) : static_cast<BYTE>(noise >> 24);
+                s.SetPixel(x, y, RGB(v, static_cast<BYTE>(y), static_cast<BYTE>(x + y / 50)));
+            }
+        }
+        std::string path = (dir / "shot.png").string();
+        ASSERT_TRUE(win::gdi::WritePng(path, s, win::gdi::PngPacking::kFast));
+        win::gdi::Surface back;
+        ASSERT_TRUE(win::gdi::ReadPng(path, &back));
+        ASSERT_EQ(back.width(), c.width);
+        ASSERT_EQ(back.height(), c.height);
+        EXPECT_EQ(std::memcmp(back.data(), s.data(), s.size_bytes()), 0);
+        // zlib's own inflate checks the stream's check value, which libpng only warns of.
+        std::ifstream in(path, std::ios::binary);
+        std::vector<unsigned char> file((std::istreambuf_iterator<char>(in)), {});
+        std::vector<unsigned char> stream;
+        for (std::size_t at = 8; at + 12 <= file.size();) {
+            std::size_t length = (std::size_t{file[at]} << 24) | (file[at + 1] << 16) |
+                                 (file[at + 2] << 8) | file[at + 3];
+            if (std::memcmp(&file[at + 4], "IDAT", 4) == 0) {
+                stream.insert(stream.end(), &file[at + 8], &file[at + 8] + length);
+            }
+            at += 12 + length;
+        }
+        uLongf raw_size = static_cast<uLongf>(c.width * 3 + 1) * static_cast<uLongf>(c.height);
+        std::vector<unsigned char> raw(raw_size + 1);
+        uLongf got = raw.size();
+        EXPECT_EQ(uncompress(raw.data(), &got, stream.data(), static_cast<uLong>(stream.size())),
+                  Z_OK);
+        EXPECT_EQ(got, raw_size);
+        std::string command = "cd '" + dir.string() + "' && apngdis shot.png frame >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << "apngdis (package apngdis) must be installed";
+        win::gdi::Surface other;
+        ASSERT_TRUE(win::gdi::ReadPng((dir / "frame1.png").string(), &other));
+        EXPECT_EQ(std::memcmp(other.data(), s.data(), s.size_bytes()), 0);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScreenTest, IconPicturesDrawTransparentOpaqueAndInverted) {
