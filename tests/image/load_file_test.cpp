@@ -100,7 +100,7 @@ TEST(KindOfFile, TheLastDotsThreeCharactersChoose) {
     for (const Case& c : cases) EXPECT_EQ(KindOfFile(c.name), c.kind) << c.name;
 }
 
-TEST_F(LoadFileTest, PlayListsAndScriptsAreNotOpenedYet) {
+TEST_F(LoadFileTest, AFileNamedAsAPlayListOrScriptWithoutItsHeaderChangesNothing) {
     Write("a.bmp", test::pictures::BmpFile(test::pictures::SolidPicture(8, 8, 1, 2, 3)));
     ASSERT_EQ(LoadFile(MainWindow, "d:\\", "a.bmp"), 0);
     HBITMAP shown = CurrentPicture.bitmap;
