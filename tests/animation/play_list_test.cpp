@@ -140,6 +140,36 @@ TEST_F(AnimationTest, NextFilesAndTheBackgroundPictures) {
     EXPECT_EQ(ComposeMode, 1);
 }
 
+TEST_F(AnimationTest, TheBackgroundIsShownAtShwNowAndBeforeTheFirstBlock) {
+    // A spot drawn onto the background after it was shown is in CurrentPicture but not
+    // yet on the screen: the view shows the background as it was when last shown.
+    WriteSolidAt("spot.cs", 4, 4, kFrameColours[2], 10, 20);
+    const COLORREF kUnshown = RGB(192, 192, 192);  // the view's brush
+    struct Case {
+        const char* words;
+        COLORREF view;  // at the spot, right after the load
+    } cases[] = {
+        {"NOL_SET bg.bmp\r\nNOL_MAG spot.cs", kUnshown},
+        {"NOL_SET bg.bmp\r\nSHW_NOW\r\nNOL_MAG spot.cs", kBackground},
+        {"NOL_SET bg.bmp\r\nSHW_NOW\r\nNOL_MAG spot.cs\r\nSHW_NOW", kFrameColours[2]},
+        {"NOL_SET bg.bmp\r\nNOL_MAG spot.cs\r\nNOL_OF2 c0.bmp NO_LOOP 100", kFrameColours[2]},
+        // Shown once, the background is not shown again by a block.
+        {"NOL_SET bg.bmp\r\nSHW_NOW\r\nNOL_MAG spot.cs\r\nNOL_OFF f0.bmp NO_LOOP 1 100",
+         kBackground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        StopContinuousDisplay(MainWindow, TRUE);
+        DeleteCurrentPicture();
+        InvalidateRect(ViewWindow, nullptr, TRUE);
+        Desktop().RunUntilIdle();
+        ASSERT_EQ(ViewPixel(12, 22), kUnshown);
+        ASSERT_EQ(Load(c.words), 0);
+        EXPECT_EQ(PicturePixel(12, 22), kFrameColours[2]);
+        EXPECT_EQ(ViewPixel(12, 22), c.view);
+    }
+}
+
 TEST_F(AnimationTest, MaskedPicturesLeaveOutTheKeyColourWithinTheTolerance) {
     // Three columns: the key red 200, red 205 and red 206; placed at (2, 2).
     test::pictures::Picture cel = test::pictures::SolidPicture(3, 1, 200, 0, 0);
