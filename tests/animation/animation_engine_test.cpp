@@ -242,6 +242,23 @@ TEST_F(AnimationTest, TheNextFileReplacesThePlayListAfterItsTime) {
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
+TEST_F(AnimationTest, ChgSetErasesTheViewForTheNextFileAndNxtSetPaintsOverIt) {
+    WriteSolid("small.bmp", 8, 8, kFrameColours[5]);
+    for (const char* keyword : {"NXT_SET", "CHG_SET"}) {
+        SCOPED_TRACE(keyword);
+        ASSERT_EQ(Load(std::string("NOL_SET bg.bmp\r\n") + keyword +
+                       " small.bmp 2\r\nTIM_SET no_auto 0\r\n"
+                       "NOL_OFF f0.bmp NO_LOOP min 1 max 1 100"),
+                  0);
+        EXPECT_EQ(FrameOf(ViewPixel(20, 20)), B);
+        Run(2000);
+        EXPECT_EQ(FrameOf(ViewPixel(4, 4)), 5);
+        // Beside the smaller picture the old one stays, unless the view was erased.
+        bool erased = std::string(keyword) == "CHG_SET";
+        EXPECT_EQ(ViewPixel(20, 20), erased ? RGB(192, 192, 192) : kBackground);
+    }
+}
+
 TEST_F(AnimationTest, ANextFileThatCannotBeLoadedIsTriedOnce) {
     ASSERT_EQ(Load("NOL_SET bg.bmp\r\nCHG_SET missing.bmp 2\r\nTIM_SET no_auto 0\r\n"
                    "NOL_OFF f0.bmp f1.bmp f2.bmp NO_LOOP min 1 max 1 100"),
