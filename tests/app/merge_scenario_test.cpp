@@ -129,20 +129,32 @@ TEST_F(MergeScenario, InZoomModeTheOverlayIsNotDrawnAndNothingIsTold) {
     EXPECT_EQ(std::count(captions.begin(), captions.end(), "Marge point - 6,3"), 0);
 }
 
-TEST_F(MergeScenario, OpeningAPictureEndsTheMerge) {
-    // Open replaces the picture and drops the overlay: Shift+Right then moves nothing,
-    // and neither the caption nor the companion hears of a point again.
-    ASSERT_EQ(Run("wait 300\n" + Merge("cel.cs") + "key ctrl+o\nwait 200\ntype base.bmp\n" +
-                      "key enter\nwait 200\nkey shift+right\nwait 50\nscreenshot open.png\nclose\n",
-                  "--screen 640x480 base.bmp"),
-              0);
-    win::gdi::Surface shot = Shot("open.png");
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 64; ++x) ASSERT_EQ(shot.Pixel(kViewX + x, kViewY + y), Band(y)) << x;
-    EXPECT_EQ(Captions("Quoril"), std::vector<std::string>{"764 row=3 column=5"});
-    std::vector<std::string> captions = Captions("Mirevo");
-    ASSERT_FALSE(captions.empty());
-    EXPECT_EQ(captions.back().find("Marge point"), std::string::npos) << captions.back();
+TEST_F(MergeScenario, OpeningAPictureOrTheSlideShowEndsTheMerge) {
+    // Both replace the picture and drop the overlay: Shift+Right then moves nothing, and
+    // neither the caption nor the companion hears of a point again.
+    const std::string slide_show =
+        "click " + std::to_string(kFileMenu.title_x) + " " + std::to_string(kMenuBarY) +
+        "\nclick " + std::to_string(kFileMenu.left + 30) + " " + std::to_string(RowTop(2, 1) + 9) +
+        "\nwait 200\nkey enter\nwait 200\n";
+    struct Case {
+        const char* what;
+        std::string opens;  // events that bring up the Open dialog
+    } cases[] = {{"open", "key ctrl+o\nwait 200\n"}, {"slide show", slide_show}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Run("wait 300\n" + Merge("cel.cs") + c.opens + "type base.bmp\nkey enter\n" +
+                          "wait 200\nkey shift+right\nwait 50\nscreenshot open.png\nclose\n",
+                      "--screen 640x480 base.bmp"),
+                  0);
+        win::gdi::Surface shot = Shot("open.png");
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(shot.Pixel(kViewX + x, kViewY + y), Band(y)) << x << "," << y;
+        EXPECT_EQ(Captions("Quoril"), std::vector<std::string>{"764 row=3 column=5"});
+        std::vector<std::string> captions = Captions("Mirevo");
+        ASSERT_FALSE(captions.empty());
+        EXPECT_EQ(captions.back().find("Marge point"), std::string::npos) << captions.back();
+    }
 }
 
 TEST_F(MergeScenario, GoldenTheMergeOverlayWithItsCaption) {
