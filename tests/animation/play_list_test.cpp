@@ -91,6 +91,8 @@ TEST_F(AnimationTest, TimeSetTakesItsWordsInOrder) {
         {"TIM_SET min 3 max 9", FALSE, 9, 3},
         {"TIM_SET mouse 9", TRUE, 9, 0},
         {"TIM_SET mouse no_auto min 1 max 2", TRUE, 2, 1},
+        // The picture loads after it keep MouseAdvance.
+        {"TIM_SET mouse 9\r\nNOL_SET bg.bmp\r\nNOL_MAG c1.bmp", TRUE, 9, 0},
         // Out of order, "mouse" is the longest pause: not a number, so 0, then raised.
         {"TIM_SET no_auto mouse 9", FALSE, 0, 0},
         {"TIM_SET 2", FALSE, 4, 1},  // one sequence and below 4: raised
