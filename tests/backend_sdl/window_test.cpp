@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -689,6 +690,54 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     ASSERT_EQ(after.width(), 640);
     EXPECT_EQ(after.Pixel(20, 40), RGB(0, 255, 0)) << "the sequence ran to its last frame";
     EXPECT_EQ(after.Pixel(36, 40), RGB(255, 0, 255));
+    kill(pid, SIGTERM);
+    int status = 0;
+    WaitForEnd(pid, &status);
+    reaper.pid = 0;
+}
+
+// The merge in a real window, with the host's keys: File > マージ by its mnemonic, the
+// overlay named in the Open dialog, then Shift+Right moving it one column and
+// Ctrl+Shift+Right eight, each point shown in the caption (the host window's title).
+TEST_F(SdlWindowTest, ShiftArrowsFromTheHostMoveTheMergeOverlay) {
+    test::pictures::Bytes base = test::SolidBmp(64, 40, RGB(255, 0, 0));
+    std::ofstream(home_ / "base.bmp", std::ios::binary) << std::string(base.begin(), base.end());
+    test::pictures::CsLayout at;
+    at.x = 5;
+    at.y = 3;
+    test::pictures::Bytes cel =
+        test::pictures::CsFile(test::pictures::SolidPicture(12, 10, 0, 0, 255), at);
+    std::ofstream(home_ / "cel.cs", std::ios::binary) << std::string(cel.begin(), cel.end());
+    pid_t pid = Spawn({std::string(MIREVO_BINARY_DIR) + "/mirevo", "--screen", "640x480", "--scale",
+                       "1", (home_ / "base.bmp").string()});
+    ASSERT_GT(pid, 0);
+    Reaper reaper{pid};
+    std::string wid = Output("timeout 10 xdotool search --sync --name 'base.bmp' | head -n 1");
+    ASSERT_FALSE(wid.empty());
+    XdotoolAtProcess("windowfocus --sync " + wid);
+    XdotoolAtProcess("key alt+f");
+    XdotoolAtProcess("key m");
+    usleep(300 * 1000);
+    XdotoolAtProcess("type --delay 20 'cel.cs'");
+    XdotoolAtProcess("key Return");
+    // The caption names the overlay's file first (in whatever case the Open dialog gave
+    // it); the first move shows the point.
+    auto lower = [](std::string t) {
+        for (char& ch : t) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    std::string title;
+    for (int i = 0;
+         i < 100 && lower(title = Output("xdotool getwindowname " + wid)) != "mirevista - cel.cs";
+         ++i)
+        usleep(50 * 1000);
+    EXPECT_EQ(lower(title), "mirevista - cel.cs");
+    XdotoolAtProcess("key shift+Right");
+    EXPECT_EQ(TitleOnceItIs(wid, "Marge point - 6,3"), "Marge point - 6,3");
+    XdotoolAtProcess("key ctrl+shift+Right");
+    EXPECT_EQ(TitleOnceItIs(wid, "Marge point - 14,3"), "Marge point - 14,3");
+    XdotoolAtProcess("key shift+Down");
+    EXPECT_EQ(TitleOnceItIs(wid, "Marge point - 14,4"), "Marge point - 14,4");
     kill(pid, SIGTERM);
     int status = 0;
     WaitForEnd(pid, &status);
