@@ -259,6 +259,27 @@ TEST_F(AnimationTest, ChgSetErasesTheViewForTheNextFileAndNxtSetPaintsOverIt) {
     }
 }
 
+TEST_F(AnimationTest, TheNextFileIsOpenedOnlyAtATickOfTheSequences) {
+    WriteSolid("small.bmp", 8, 8, kFrameColours[5]);
+    auto picture_width = [] { return CurrentPicture.width_less_one + 1; };
+    // Without sequences no tick comes: the time passes and nothing opens.
+    ASSERT_EQ(Load("NOL_SET bg.bmp\r\nNXT_SET small.bmp 1"), 0);
+    Run(3000);
+    EXPECT_EQ(picture_width(), 64);
+    // Waiting for clicks, the first tick after the time is the one a click starts.
+    ASSERT_EQ(Load("NOL_SET bg.bmp\r\nNXT_SET small.bmp 1\r\nTIM_SET mouse 0\r\n"
+                   "NOL_OFF f0.bmp NO_LOOP 1 100"),
+              0);
+    Run(3000);
+    EXPECT_EQ(picture_width(), 64);
+    POINT in_view{30, 30};
+    ClientToScreen(ViewWindow, &in_view);
+    Desktop().Click(in_view.x, in_view.y);
+    Run(200);
+    EXPECT_EQ(picture_width(), 8);
+    EXPECT_EQ(PicturePixel(0, 0), kFrameColours[5]);
+}
+
 TEST_F(AnimationTest, ANextFileThatCannotBeLoadedIsTriedOnce) {
     ASSERT_EQ(Load("NOL_SET bg.bmp\r\nCHG_SET missing.bmp 2\r\nTIM_SET no_auto 0\r\n"
                    "NOL_OFF f0.bmp f1.bmp f2.bmp NO_LOOP min 1 max 1 100"),
