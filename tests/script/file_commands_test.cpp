@@ -1,7 +1,9 @@
-// The hourglass of the file, INI and program commands: MAKE_DIR, COPY_FILE, DLT_FILE,
-// SET_CURDIR, CHK_VOLID, REWRITE_INI, WIN_EXEC and LOAD_BAC put it up before their work
-// and the previous cursor back after it; CND_FILE and RST_FILE only while they start the
-// companion tool; SET_INI and WIN_SHOW never. (WIN_CALL's is in run_and_wait_test.)
+// The file, INI and program commands over a stand-in MainWindow, where the script tests
+// cannot look: the hourglass (MAKE_DIR, COPY_FILE, DLT_FILE, SET_CURDIR, CHK_VOLID,
+// REWRITE_INI, WIN_EXEC and LOAD_BAC put it up before their work and the previous cursor
+// back after it; CND_FILE and RST_FILE only while they start the companion tool; SET_INI
+// and WIN_SHOW never; WIN_CALL's is in run_and_wait_test), and the companion looked for
+// in TEMP, then on the search path, a script error when neither starts it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,9 +40,9 @@ struct CursorWatch : win::user::Observer {
     }
 };
 
-class FileCommandsCursor : public ::testing::Test {
+class FileCommands : public ::testing::Test {
   protected:
-    FileCommandsCursor() {
+    FileCommands() {
         win::memory::ResetGlobalMemory();
         Instance = win::tasks::ProgramInstance();
         LoadString(Instance, 2, Title, sizeof Title);
@@ -55,7 +57,7 @@ class FileCommandsCursor : public ::testing::Test {
                                   0, 0, Instance, nullptr);
         win::user::AddObserver(&watch_);
     }
-    ~FileCommandsCursor() override {
+    ~FileCommands() override {
         win::user::RemoveObserver(&watch_);
         CloseCompanion();
         MSG msg;
@@ -80,7 +82,7 @@ class FileCommandsCursor : public ::testing::Test {
     CursorWatch watch_;
 };
 
-TEST_F(FileCommandsCursor, TheHourglassIsUpWhileACommandWorks) {
+TEST_F(FileCommands, TheHourglassIsUpWhileACommandWorks) {
     Write("new.txt", "new");
     Write("gone.txt", "gone");
     Write("vol.id", "DISK2\r\n");
@@ -141,6 +143,61 @@ TEST_F(FileCommandsCursor, TheHourglassIsUpWhileACommandWorks) {
     // The commands did their work: the companion took its pair.
     EXPECT_EQ(sandbox_.ReadFile(sandbox_.Work() + "/pair.txt"), "new");
     EXPECT_TRUE(boxes_.Shown().empty());
+}
+
+LRESULT CompanionProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_COMMAND) return wparam == 2001 ? 0 : -1;
+    return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(FileCommands, TheCompanionIsLookedForInTempThenOnThePath) {
+    Write("new.txt", "new");
+    lstrcpy(ScriptDirectories.temp, "c:\\windows\\temp\\");
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CompanionProc;
+    wc.hInstance = Instance;
+    wc.lpszClassName = "Barnex";
+    ASSERT_TRUE(RegisterClass(&wc));
+    // Not in TEMP: found on the path at the second try, or nowhere.
+    bool on_path = true;
+    int tries = 0;
+    win::tasks::MapToStandIn("BARNEX.EXE",
+                             [&](const win::tasks::StartedTask&, std::string_view, UINT) -> UINT {
+        if (++tries == 1 || !on_path) return 2;
+        CreateWindow("Barnex", "Barnex", WS_POPUP, 0, 0, 1, 1, 0, 0, Instance, nullptr);
+        return 0;
+                             });
+    std::vector<std::string> started;
+    int observer = win::tasks::AddExecObserver(
+        [&](std::string_view command_line, UINT, UINT) {
+        started.emplace_back(command_line); });
+    HCURSOR arrow = LoadCursor(0, IDC_ARROW);
+    SetCursor(arrow);
+    char pair[] = "x new.txt now.txt";
+    EXPECT_EQ(RunFileCommand(MainWindow, kWordCndFile, pair), kStepGoOn);
+    EXPECT_EQ(started, (std::vector<std::string>{"c:\\windows\\temp\\Barnex.exe", "Barnex.exe"}));
+    ASSERT_NE(CompanionWindow, HWND{0});
+    char caption[64] = "";
+    GetWindowText(CompanionWindow, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Installer");
+    EXPECT_EQ(AnswerRegister, IDOK);
+    // Its -1 is IDCANCEL, and the running companion is asked again without a start.
+    char later[] = "x new.txt later.txt";
+    EXPECT_EQ(RunFileCommand(MainWindow, kWordRstFile, later), kStepGoOn);
+    EXPECT_EQ(AnswerRegister, IDCANCEL);
+    EXPECT_EQ(started.size(), 2u);
+
+    // Gone, and starting nowhere: a script error, the hourglass taken down.
+    DestroyWindow(CompanionWindow);
+    on_path = false;
+    started.clear();
+    char again[] = "x new.txt now2.txt";
+    EXPECT_EQ(RunFileCommand(MainWindow, kWordCndFile, again), kStepError);
+    EXPECT_EQ(started.size(), 2u);
+    EXPECT_EQ(CompanionWindow, HWND{0});
+    EXPECT_EQ(GetCursor(), arrow);
+    win::tasks::RemoveExecObserver(observer);
+    UnregisterClass("Barnex", Instance);
 }
 
 }  // namespace
