@@ -140,6 +140,11 @@ TEST_F(FileCommands, TheHourglassIsUpWhileACommandWorks) {
         EXPECT_EQ(watch_.seen, c.expected);
         EXPECT_EQ(GetCursor(), arrow);
     }
+    // A drive that does not exist: IDCANCEL, and the CurrentDirectory is kept.
+    char nowhere[] = "q:\\nothere";
+    RunFileCommand(MainWindow, kWordSetCurdir, nowhere);
+    EXPECT_EQ(AnswerRegister, IDCANCEL);
+    EXPECT_STREQ(CurrentDirectory, "d:\\sub\\");
     // The commands did their work: the companion took its pair.
     EXPECT_EQ(sandbox_.ReadFile(sandbox_.Work() + "/pair.txt"), "new");
     EXPECT_TRUE(boxes_.Shown().empty());
@@ -161,16 +166,15 @@ TEST_F(FileCommands, TheCompanionIsLookedForInTempThenOnThePath) {
     // Not in TEMP: found on the path at the second try, or nowhere.
     bool on_path = true;
     int tries = 0;
-    win::tasks::MapToStandIn("BARNEX.EXE",
-                             [&](const win::tasks::StartedTask&, std::string_view, UINT) -> UINT {
-        if (++tries == 1 || !on_path) return 2;
-        CreateWindow("Barnex", "Barnex", WS_POPUP, 0, 0, 1, 1, 0, 0, Instance, nullptr);
-        return 0;
-                             });
+    win::tasks::MapToStandIn(
+        "BARNEX.EXE", [&](const win::tasks::StartedTask&, std::string_view, UINT) -> UINT {
+            if (++tries == 1 || !on_path) return 2;
+            CreateWindow("Barnex", "Barnex", WS_POPUP, 0, 0, 1, 1, 0, 0, Instance, nullptr);
+            return 0;
+        });
     std::vector<std::string> started;
     int observer = win::tasks::AddExecObserver(
-        [&](std::string_view command_line, UINT, UINT) {
-        started.emplace_back(command_line); });
+        [&](std::string_view command_line, UINT, UINT) { started.emplace_back(command_line); });
     HCURSOR arrow = LoadCursor(0, IDC_ARROW);
     SetCursor(arrow);
     char pair[] = "x new.txt now.txt";
