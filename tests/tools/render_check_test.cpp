@@ -293,7 +293,9 @@ TEST_F(RenderAndCheck, CheckNamesEachFaultOfAScriptOnItsLine) {
             "GOTO @A_LABEL_OF_MORE_THAN_20\r\n"  // 14
                 + deep +                         // 15 to 55: the 41st DO on 55
                 loops +                          // 56 to 96
-                "SET_MSG\r\n");                  // 97: the argument is missing
+                "CALL @NOCALL\r\n"               // 97: no such label
+                "IF_INI Key value @NOINI\r\n"    // 98: no such label
+                "SET_MSG\r\n");                  // 99: the argument is missing
     Outcome r = Tool("check --comments faults.bac");
     EXPECT_EQ(r.status, 1) << r.err;
     struct Expected {
@@ -311,7 +313,9 @@ TEST_F(RenderAndCheck, CheckNamesEachFaultOfAScriptOnItsLine) {
         {11, "error: DSP_BMP: the picture \"broken.bmp\" cannot be read"},
         {12, "warning: \"@A_LABEL_OF_MORE_THAN_20\" is longer than 20 characters"},
         {55, "error: DO nested deeper than 40"},
-        {97, "error: SET_MSG (line 97) has no argument"},
+        {97, "error: CALL: the target \"@NOCALL\" names no label"},
+        {98, "error: IF_INI: the target \"@NOINI\" names no label"},
+        {99, "error: SET_MSG (line 99) has no argument"},
     };
     std::istringstream lines(r.out);
     std::string got;
