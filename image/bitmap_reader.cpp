@@ -341,6 +341,8 @@ HBITMAP ReadBitmapFile(HWND owner, LPCSTR directory, LPCSTR name, HPALETTE* pale
         return r.Fail(m);
     }
     if (layout.core) ConvertCoreHeader(core, layout, header);
+    // The bitmap is made from this header: its table is the one counted above.
+    if (!layout.core && layout.bits <= 8) header->biClrUsed &= 0xFFFF;
     header->biSizeImage = layout.pixel_size;
     *pixel_bytes = layout.pixel_size;
 

@@ -422,6 +422,10 @@ int RunCheck(const win::command_line::Parsed& args) {
             unreadable = true;
             continue;
         }
+        if (!IsInputFile(file, "a script or play list")) {
+            unreadable = true;
+            continue;
+        }
         std::ifstream in(file, std::ios::binary);
         std::ostringstream bytes;
         if (in) bytes << in.rdbuf();

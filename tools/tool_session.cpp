@@ -103,9 +103,7 @@ Picture::~Picture() {
     if (palette) DeleteObject(palette);
 }
 
-bool ReadPicture(const std::string& host_path, Picture* picture) {
-    current_input = host_path;
-    message_printed = false;
+bool IsInputFile(const std::string& host_path, const std::string& what) {
     // The layer's own rules first: a folder, a pipe or a device is nothing to read, and
     // a pipe would keep the tool waiting for ever.
     std::optional<win::dos::DosEntry> entry = win::dos::StatEntry(host_path, true);
@@ -114,13 +112,20 @@ bool ReadPicture(const std::string& host_path, Picture* picture) {
         return false;
     }
     if (entry->attrib & win::dos::kAttrDirectory) {
-        PrintError(host_path + ": is a folder, not a picture");
+        PrintError(host_path + ": is a folder, not " + what);
         return false;
     }
     if (entry->attrib & win::dos::kAttrSystem) {
-        PrintError(host_path + ": is a device or a pipe, not a picture");
+        PrintError(host_path + ": is a device or a pipe, not " + what);
         return false;
     }
+    return true;
+}
+
+bool ReadPicture(const std::string& host_path, Picture* picture) {
+    current_input = host_path;
+    message_printed = false;
+    if (!IsInputFile(host_path, "a picture")) return false;
     int fd = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -46,6 +46,11 @@ struct Picture {
     Picture& operator=(const Picture&) = delete;
 };
 
+// True when the host path is a file the tool may read; otherwise false after printing
+// why, naming it as not being what (a folder, a pipe or a device, or missing): never
+// waits on a pipe.
+bool IsInputFile(const std::string& host_path, const std::string& what);
+
 // Reads the host file; false after printing why (the reader's message, or a line of
 // the tool's own when the file cannot be reached).
 bool ReadPicture(const std::string& host_path, Picture* picture);

@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
 #include "platform/kernel/profile_text.h"
+#include "platform/kernel/replace_file.h"
 #include "platform/user/layer_texts.h"
 #include "win/text.h"
 
@@ -32,26 +32,13 @@ profile::IniText ReadFile() {
         std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
-// Written whole beside the old file, then put in its place, so a failed write loses nothing.
+// Written whole or not at all (ReplaceHostFile), so a failed write loses nothing.
 bool WriteFile(const profile::IniText& ini) {
     std::string folder = user::LayerConfigFolder();
     for (std::size_t i = 1; i <= folder.size(); ++i) {
         if (i == folder.size() || folder[i] == '/') mkdir(folder.substr(0, i).c_str(), 0755);
     }
-    std::string path = BookmarksFile(), temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << ini.Bytes();
-        if (!out.flush()) {
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceHostFile(BookmarksFile(), ini.Bytes());
 }
 
 }  // namespace

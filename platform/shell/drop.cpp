@@ -6,6 +6,7 @@
 
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/drives.h"
+#include "platform/user/layer_texts.h"
 #include "platform/user/user_objects.h"
 #include "platform/user/user_state.h"
 #include "win/shell.h"
@@ -60,9 +61,10 @@ bool DropHostFiles(const std::vector<std::string>& host_paths, POINT screen_poin
     bool dropped = !dos_paths.empty() && DropFiles(dos_paths, screen_point);
     if (!refused.empty()) {
         std::string text =
-            cp932::FromUtf8("ドライブ名に空きがないため、次のファイルはドロップできません。") +
+            user::LayerText("ドライブ名に空きがないため、次のファイルはドロップできません。",
+                            "No drive letter is free: these files cannot be dropped.") +
             refused;
-        MessageBox(0, text.c_str(), cp932::FromUtf8("ファイルのドロップ").c_str(),
+        MessageBox(0, text.c_str(), user::LayerText("ファイルのドロップ", "Dropped Files"),
                    MB_OK | MB_ICONEXCLAMATION);
     }
     return dropped;

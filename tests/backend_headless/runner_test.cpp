@@ -95,14 +95,24 @@ TEST_F(RunnerTest, ADropWithNoLetterLeftSaysSo) {
     for (char letter = 'E'; letter <= 'Z'; ++letter) {
         mounts += std::string(" --mount ") + letter + ":='" + dir + "'";
     }
-    int code =
-        run_.Run("move 100 100\ndrop a.bmp " + elsewhere + "/b.bmp\nwait 100\nanswer ok\n", mounts);
+    // The box speaks the layer's language: Japanese, or English when the settings ask.
+    const char* said[] = {
+        "caption=\"ファイルのドロップ\" "
+        "text=\"ドライブ名に空きがないため、次のファイルはドロップできません。\\r",
+        "caption=\"Dropped Files\" "
+        "text=\"No drive letter is free: these files cannot be dropped.\\r"};
+    for (const char* text : said) {
+        if (text == said[1]) run_.Write("config/mirevo/layer.ini", "[Layer]\nLanguage=English\n");
+        int code = run_.Run(
+            "move 100 100\ndrop a.bmp " + elsewhere + "/b.bmp\nwait 100\nanswer ok\n", mounts);
+        EXPECT_EQ(code, 0) << run_.Read("stderr.txt");
+        std::string all;
+        for (const std::string& line : run_.Trace()) all += line + "\n";
+        EXPECT_NE(all.find(text + elsewhere + "/b.bmp\" style=0x0030 answer=1"), std::string::npos)
+            << all;
+        EXPECT_NE(all.find("text=\"1 dropped\""), std::string::npos) << all;
+    }
     std::filesystem::remove_all(elsewhere);
-    EXPECT_EQ(code, 0) << run_.Read("stderr.txt");
-    std::string all;
-    for (const std::string& line : run_.Trace()) all += line + "\n";
-    EXPECT_NE(all.find(elsewhere + "/b.bmp\" style=0x0030 answer=1"), std::string::npos) << all;
-    EXPECT_NE(all.find("text=\"1 dropped\""), std::string::npos) << all;
 }
 
 // The program is given a DOS path it can open: a backslash in a host name is part of the

@@ -701,7 +701,7 @@ namespace {
 
 // Ctrl+F12 on the host window puts the next disk of a set in its drive: an installer
 // that asks for disk 2 until CHK_VOLID finds it goes on once the key is pressed and
-// its box answered.
+// its box answered; Alt+F4 then ends it.
 TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
     for (const char* disk : {"d1", "d2"}) {
         std::filesystem::create_directories(home_ / disk);
@@ -723,8 +723,15 @@ TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
     usleep(200 * 1000);
     XdotoolAtProcess("windowfocus --sync " + wid + " key Return");
     EXPECT_EQ(TitleOnceItIs(wid, "disk two"), "disk two");
-    kill(pid, SIGTERM);
-    WaitForEnd(pid, nullptr);
+    // Alt+F4 in the real window ends the program, as the system menu's Close does.
+    XdotoolAtProcess("windowfocus --sync " + wid + " key alt+F4");
+    int status = -1;
+    EXPECT_TRUE(WaitForEnd(pid, &status)) << "Alt+F4 did not end the program";
+    if (status == -1) {
+        kill(pid, SIGTERM);
+        WaitForEnd(pid, nullptr);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     reaper.pid = 0;
 }
 

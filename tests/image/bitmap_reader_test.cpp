@@ -494,6 +494,22 @@ TEST_F(BitmapReader, HeaderEdgeCases) {
     ASSERT_NE(r.bitmap, 0);
     EXPECT_EQ(high_rows, Pixels(r.bitmap, 5, 3));
     Release(&r);
+    // A short table under high bits reads as the same short table: the palette and the
+    // pixels alike (the entries the file did not give are black, not what memory held).
+    Picture short_table = test::pictures::MakePicture(4, 5, 3, false, 5, 14);
+    r = Read(test::pictures::BmpFile(short_table));
+    ASSERT_NE(r.bitmap, 0);
+    Bytes short_rows = Pixels(r.bitmap, 5, 3);
+    Release(&r);
+    short_table.clr_used = 0x00030005;
+    r = Read(test::pictures::BmpFile(short_table));
+    ASSERT_NE(r.bitmap, 0);
+    EXPECT_EQ(r.message, 0u);
+    EXPECT_EQ(r.header_bytes, 40 + 5 * 4);
+    GetObject(r.palette, sizeof entries, &entries);
+    EXPECT_EQ(entries, 5);
+    EXPECT_EQ(short_rows, Pixels(r.bitmap, 5, 3));
+    Release(&r);
 
     // Above 8 bits biClrUsed is not looked at.
     Picture wide = test::pictures::MakePicture(24, 3, 2, false, 0, 13);

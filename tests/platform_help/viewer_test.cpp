@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -710,6 +711,21 @@ TEST_F(HelpViewer, BookmarksAreKeptInTheSettingsFolderAndOpenTheirTopic) {
     Keys({"alt+m", "d"});
     EXPECT_TRUE(win::help::ReadBookmarks("D:\\MIREVO.HLP").empty());
     EXPECT_EQ(MenuItems(2), (std::vector<std::string>{"定義(&D)..."}));
+}
+
+// The bookmarks file is replaced whole, never written through what another program or an
+// earlier crash left beside it: a link there is left alone, and so is the file it leads to.
+TEST_F(HelpViewer, BookmarksAreWrittenWholeAndNeverThroughALeftoverName) {
+    std::string folder = sandbox_.ConfigHome() + "/mirevo";
+    sandbox_.WriteFile(folder + "/bookmarks.ini", "[MIREVO.HLP]\r\nOld=open\r\n");
+    sandbox_.WriteFile("outside.txt", "mine");
+    std::filesystem::create_symlink(sandbox_.HostPath("outside.txt"),
+                                    folder + "/bookmarks.ini.new");
+    ASSERT_TRUE(win::help::SetBookmark("D:\\MIREVO.HLP", {"New", "open"}));
+    EXPECT_EQ(sandbox_.ReadFile("outside.txt"), "mine");
+    EXPECT_FALSE(std::filesystem::is_symlink(folder + "/bookmarks.ini"));
+    EXPECT_EQ(sandbox_.ReadFile(folder + "/bookmarks.ini"),
+              "[MIREVO.HLP]\r\nOld=open\r\nNew=open\r\n");
 }
 
 TEST_F(HelpViewer, OpenShowsAnotherHelpFileAndLeavesTheCurrentFolderAsItWas) {

@@ -1,6 +1,7 @@
 // mirevo-tool render and check, run as users run them; animated PNGs are read back by
 // apngdis (Debian package apngdis), a reader that is not ours.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -374,7 +375,23 @@ TEST_F(RenderAndCheck, CheckNamesEachFaultOfAPlayListOnItsLine) {
     // A file that cannot be read is exit 2.
     r = Tool("check plain.pca gone.bac");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("gone.bac: cannot be read"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gone.bac: cannot be opened"), std::string::npos) << r.err;
+}
+
+// What is not a file is refused at once by its name: check never waits on a pipe nor
+// reads a device without end.
+TEST_F(RenderAndCheck, CheckRefusesPipesDevicesAndFoldersAtOnce) {
+    ASSERT_EQ(mkfifo(Work("pipe.bac").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", Work("zero.bca"));
+    std::filesystem::create_directory(Work("folder.bca"));
+    PutText("good.bca", "Bca Data\r\nNOL_SET bg.bmp\r\n");
+    Outcome r = Tool("check pipe.bac zero.bca folder.bca good.bca");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "pipe.bac: is a device or a pipe, not a script or play list\n"
+              "zero.bca: is a device or a pipe, not a script or play list\n"
+              "folder.bca: is a folder, not a script or play list\n");
+    EXPECT_EQ(r.out, "");
 }
 
 TEST_F(RenderAndCheck, SoundScriptsAndPlayListsReportNothing) {
