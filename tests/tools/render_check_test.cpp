@@ -233,6 +233,16 @@ TEST_F(RenderAndCheck, ABoxThatNothingAnswersEndsTheRender) {
         EXPECT_NE(r.err.find(std::string("a message box ") + box + " is up"), std::string::npos)
             << r.err;
     }
+    // A dialog (INP_BOX) too: named, or answered by a key.
+    PutText("input.bac",
+            "Bac Data\r\nDSP_BMP bg.bmp\r\nINP_BOX Folder \"Where to?\" c:\\app\r\nEND\r\n");
+    Outcome r = Tool("render input.bac -o out/input.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the dialog \"Folder\" is up"), std::string::npos) << r.err;
+    PutText("enter.txt", "wait 300\nkey enter\n");
+    r = Tool("render input.bac -o input.png --events enter.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(sandbox_.Exists("work/input.png"));
     // Nothing is left: no animated PNG and no half-written file.
     std::filesystem::create_directories(Work("out"));
     EXPECT_TRUE(std::filesystem::is_empty(Work("out")));
