@@ -204,6 +204,21 @@ TEST_F(RenderAndCheck, TheProgressLineIsShownOnATerminalOnly) {
     EXPECT_EQ(first.height(), 240);
 }
 
+// --seed fixes the random pauses between sequences: the same seed renders the same file,
+// another seed other pauses.
+TEST_F(RenderAndCheck, TheSeedMakesARenderRepeatable) {
+    PutText("random.bca",
+            "Bca Data\r\nTIM_SET no_auto min 1 max 9\r\nNOL_SET bg.bmp\r\n"
+            "NOL_OFF a.bmp b.bmp NO_LOOP 1 100\r\n");
+    for (const char* run : {"5 -o five.png", "5 -o again.png", "6 -o six.png"}) {
+        Outcome r = Tool(std::string("render random.bca --seconds 20 --window --seed ") + run);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_GT(ReadBack("five.png").size(), 4u);
+    EXPECT_EQ(sandbox_.ReadFile("work/five.png"), sandbox_.ReadFile("work/again.png"));
+    EXPECT_NE(sandbox_.ReadFile("work/five.png"), sandbox_.ReadFile("work/six.png"));
+}
+
 constexpr char kBoxes[] =
     "Bac Data\r\nDSP_BMP bg.bmp\r\nMSG_BOX BEEP_OFF IDYESNO Question \"Go on?\"\r\n"
     "IF_IDNO END\r\nDSP_BMP a.bmp\r\nMSG_BOX BEEP_OFF IDOK Done \"Finished\"\r\nEND\r\n";
