@@ -1086,7 +1086,7 @@ bool MakeWindow() {
 }  // namespace
 
 BOOL ShowHelp(HelpFile file, const std::string& full_path, Page page, int topic,
-              const std::string& search_text) {
+              const std::string& search_text, UINT show) {
     if (page == Page::kTopic && (topic < 0 || topic >= static_cast<int>(file.topics.size()))) {
         return FALSE;
     }
@@ -1107,6 +1107,10 @@ BOOL ShowHelp(HelpFile file, const std::string& full_path, Page page, int topic,
     FillBookmarkMenu();
     SetWindowText(v.window, v.file.title.c_str());
     Go(Place{page, topic, 0, search_text});
+    if (show != SW_SHOWNORMAL) {
+        ShowWindow(v.window, show);
+        return TRUE;
+    }
     ShowWindow(v.window, IsIconic(v.window) ? SW_RESTORE : SW_SHOWNORMAL);
     BringWindowToTop(v.window);
     SetActiveWindow(v.window);

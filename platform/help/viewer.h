@@ -7,6 +7,7 @@
 
 #include "platform/help/help_file.h"
 #include "win/types.h"
+#include "win/user.h"
 
 namespace win::help {
 
@@ -16,9 +17,11 @@ enum class Page { kIndex, kTopic, kSearch, kHistory };
 
 // Shows a page of a help file in the viewer, creating the window when none is up and
 // replacing the file it shows. FALSE (and the viewer as it was) when the window cannot
-// be made.
+// be made. show is the show command of a WINHELP.EXE started with WinExec: the
+// SW_SHOWNORMAL of WinHelp brings the viewer up in front and active, another one is
+// applied as it stands (SW_HIDE, an icon, not activated).
 BOOL ShowHelp(HelpFile file, const std::string& full_path, Page page, int topic,
-              const std::string& search_text);
+              const std::string& search_text, UINT show = SW_SHOWNORMAL);
 // Closes the viewer when it is up.
 void CloseViewer();
 // The full DOS path of the file the viewer shows; empty when it is not up.

@@ -51,8 +51,9 @@ std::optional<HelpFile> LoadOrBundled(std::string_view name, std::string* full) 
 }
 
 // WINHELP.EXE [-k KEY] FILE: the key's topic (the search at the key when no topic has
-// it), or the index. A file that cannot be read starts nothing ("file not found").
-UINT StartViewer(const tasks::StartedTask& task, std::string_view arguments, UINT) {
+// it), or the index, shown as WinExec's show command says. A file that cannot be read
+// starts nothing ("file not found").
+UINT StartViewer(const tasks::StartedTask& task, std::string_view arguments, UINT show) {
     std::string_view rest = arguments;
     std::string_view first = NextWord(rest);
     std::string key;
@@ -67,7 +68,8 @@ UINT StartViewer(const tasks::StartedTask& task, std::string_view arguments, UIN
     if (!file) return 2;
     int topic = by_key ? file->FindKeyword(key) : -1;
     Page page = !by_key ? Page::kIndex : topic >= 0 ? Page::kTopic : Page::kSearch;
-    if (!ShowHelp(std::move(*file), full, page, topic, topic >= 0 ? std::string() : key)) return 8;
+    if (!ShowHelp(std::move(*file), full, page, topic, topic >= 0 ? std::string() : key, show))
+        return 8;
     AdoptTask(task.task);
     return 0;
 }

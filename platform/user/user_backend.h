@@ -47,6 +47,8 @@ class Observer {
     virtual void ProgramStarted(std::string_view command, UINT show, UINT result) {
         (void)command, (void)show, (void)result;
     }
+    // SetCursor put up another cursor (0 for none).
+    virtual void CursorChanged(HCURSOR cursor) { (void)cursor; }
 };
 void AddObserver(Observer* observer);
 void RemoveObserver(Observer* observer);

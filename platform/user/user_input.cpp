@@ -412,6 +412,7 @@ HCURSOR SetCursor(HCURSOR cursor) {
     UserState& s = State();
     HCURSOR old = s.cursor;
     s.cursor = cursor;
+    if (cursor != old) NotifyCursorChanged(cursor);
     return old;
 }
 

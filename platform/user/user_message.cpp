@@ -315,6 +315,10 @@ void NotifyCaptionChanged(HWND window, std::string_view class_name, std::string_
     }
 }
 
+void NotifyCursorChanged(HCURSOR cursor) {
+    for (Observer* o : std::vector<Observer*>(Observers())) o->CursorChanged(cursor);
+}
+
 void EndSession() {
     State().session_over = true;
 }

@@ -229,6 +229,7 @@ void PassOnWhileCaptured(const MSG& m);
 
 // Observers (user_message.cpp).
 void NotifyCaptionChanged(HWND window, std::string_view class_name, std::string_view text);
+void NotifyCursorChanged(HCURSOR cursor);
 // DefWindowProc's text messages (user_window.cpp).
 LRESULT DefaultText(HWND h, UINT message, WPARAM wparam, LPARAM lparam);
 // The clipboard gives back what it holds (user_clipboard.cpp).

@@ -583,6 +583,29 @@ TEST_F(HelpViewer, WinHelpExeStartsTheSameViewerAsATask) {
     EXPECT_EQ(helper_task(), 0);
 }
 
+// WINHELP.EXE takes WinExec's show command, as a script's WIN_SHOW gives it: an icon
+// that leaves the active window alone, hidden, and with SW_SHOWNORMAL up in front again.
+TEST_F(HelpViewer, WinHelpExeShowsTheViewerAsItIsTold) {
+    win::help::InstallHelpStandIn();
+    HWND before = GetActiveWindow();
+    EXPECT_GE(WinExec("WINHELP.EXE mirevo.hlp", SW_SHOWMINNOACTIVE), 32u);
+    session_.RunUntilIdle();
+    HWND viewer = State().window;
+    ASSERT_TRUE(viewer);
+    EXPECT_TRUE(IsWindowVisible(viewer));
+    EXPECT_TRUE(IsIconic(viewer));
+    EXPECT_EQ(GetActiveWindow(), before);
+    EXPECT_GE(WinExec("WINHELP.EXE mirevo.hlp", SW_HIDE), 32u);
+    session_.RunUntilIdle();
+    EXPECT_FALSE(IsWindowVisible(viewer));
+    EXPECT_GE(WinExec("WINHELP.EXE mirevo.hlp", SW_SHOWNORMAL), 32u);
+    session_.RunUntilIdle();
+    EXPECT_TRUE(IsWindowVisible(viewer));
+    EXPECT_FALSE(IsIconic(viewer));
+    EXPECT_EQ(GetActiveWindow(), viewer);
+    EXPECT_TRUE(Command(HELP_QUIT));
+}
+
 TEST_F(HelpViewer, TheViewerLooksAsTheHelpWindowOfTheTimeDid) {
     ASSERT_TRUE(Key("機能概要"));
     Press("tab");

@@ -17,6 +17,8 @@
 //   ; has: NAME=TEXT    the file holds this text after the run ("\n" as above)
 //   ; gone: NAME        no such file after the run
 //   ; same-time: A B    the two files have the same time after the run
+//   ; with: PROGRAM     the run is of tests/PROGRAM, the program beside windows of the
+//                       tests' own (tests/programs/PROGRAM.cpp), instead of mirevo
 // A NAME is a path in the run's folder (the start drive); C:\ is "data/mirevo/".
 // In expected lines {ERROR} stands for the script error text, {SCRIPT} for the caption
 // of a running script, {INPUT} for the input box's first caption and {MESSAGE} for the
@@ -48,7 +50,7 @@ struct ScriptCase {
     std::string text;
     std::vector<std::string> events, expect, ini, files, samples, dates, programs, gone, same_time;
     std::vector<std::pair<std::string, std::string>> writes, has;
-    std::string args;
+    std::string args, program = "mirevo";
     std::map<std::string, std::string> saved;
     int exit = 0;
 };
@@ -108,6 +110,7 @@ ScriptCase Parse(const fs::path& path) {
         take("has", [&](std::string v) { c.has.push_back(pair(v)); });
         take("gone", [&](std::string v) { c.gone.push_back(v); });
         take("same-time", [&](std::string v) { c.same_time.push_back(v); });
+        take("with", [&](std::string v) { c.program = "tests/" + v; });
     }
     return c;
 }
@@ -137,7 +140,7 @@ class ScriptFile : public ::testing::TestWithParam<std::string> {};
 TEST_P(ScriptFile, TraceIsAsExpected) {
     ScriptCase c =
         Parse(fs::path(MIREVO_SOURCE_DIR) / "tests/script/scripts" / (GetParam() + ".bac"));
-    test::ProgramRun run;
+    test::ProgramRun run(c.program);
     std::string file = c.name + ".bac";
     run.Write(file, c.text);
     if (!c.ini.empty()) {

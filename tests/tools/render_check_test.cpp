@@ -141,6 +141,84 @@ TEST_F(RenderAndCheck, APlayListsFramesLastWhatItsTimesSay) {
     EXPECT_EQ(at_300.Pixel(x, y), RGB(255, 0, 0));
 }
 
+// Ctrl+C ends a long render with whole files: the animated PNG holds the frames up to
+// there, as the message says, and a folder holds whole frames and no half-written one.
+TEST_F(RenderAndCheck, AnInterruptedRenderLeavesWholeFiles) {
+    PutText("long.bca",
+            "Bca Data\r\nTIM_SET no_auto min 1 max 1\r\nNOL_SET bg.bmp\r\n"
+            "NOL_OFF a.bmp b.bmp LP_LOOP 1 100\r\n");
+    // A day of virtual time takes minutes; the interrupt comes once frames are being
+    // written (the file made beside the output, or the first frame in the folder).
+    auto interrupted = [&](const std::string& output, const std::string& writing) {
+        return Run("{ '" MIREVO_BINARY_DIR "/mirevo-tool' render long.bca -o " + output +
+                   " --seconds 86400 --window & pid=$!; for i in $(seq 1 1000); do "
+                   "ls " +
+                   writing +
+                   " >/dev/null 2>&1 && break; sleep 0.01; done; kill -INT $pid; wait $pid; }");
+    };
+    Outcome r = interrupted("long.png", "long.png.~*");
+    ASSERT_EQ(r.status, 130) << r.err;
+    int frames = 0;
+    std::size_t at = r.err.find(" holds the ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    ASSERT_EQ(std::sscanf(r.err.c_str() + at, " holds the %d frames", &frames), 1) << r.err;
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(ReadBack("long.png").size(), static_cast<std::size_t>(frames));
+    r = interrupted("folder", "folder/000001.png");
+    ASSERT_EQ(r.status, 130) << r.err;
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Work("folder"))) {
+        ASSERT_EQ(e.path().extension(), ".png") << e.path();
+        win::gdi::Surface s;
+        EXPECT_TRUE(win::gdi::ReadPng(e.path().string(), &s)) << e.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+    // Nothing half-made is left beside the outputs.
+    for (const auto& e : std::filesystem::directory_iterator(sandbox_.Work())) {
+        EXPECT_EQ(e.path().filename().string().find('~'), std::string::npos) << e.path();
+    }
+}
+
+// The progress line is for a person at a terminal (script(1) gives the tool one), is
+// taken away at the end, and is never written into a file or a pipe. --screen sizes the
+// screen that the frames show.
+TEST_F(RenderAndCheck, TheProgressLineIsShownOnATerminalOnly) {
+    PutText("show.bca", "Bca Data\r\nNOL_SET bg.bmp\r\nNOL_OFF a.bmp b.bmp LP_LOOP 1 100\r\n");
+    const std::string render =
+        "'" MIREVO_BINARY_DIR "/mirevo-tool' render show.bca -o show.png --seconds 3";
+    Outcome r = Run("script -qec \"" + render + " --window\" /dev/null");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.rfind("render: ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find(" of 3.0 s, "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" frames"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 4), "\r\033[K") << r.out;
+    // Into a file, on a screen of another size: nothing said, frames of the whole screen.
+    r = Run(render + " --screen 320x240");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(ReadBack("show.png").empty());
+    win::gdi::Surface first = Frame(1);
+    EXPECT_EQ(first.width(), 320);
+    EXPECT_EQ(first.height(), 240);
+}
+
+// --seed fixes the random pauses between sequences: the same seed renders the same file,
+// another seed other pauses.
+TEST_F(RenderAndCheck, TheSeedMakesARenderRepeatable) {
+    PutText("random.bca",
+            "Bca Data\r\nTIM_SET no_auto min 1 max 9\r\nNOL_SET bg.bmp\r\n"
+            "NOL_OFF a.bmp b.bmp NO_LOOP 1 100\r\n");
+    for (const char* run : {"5 -o five.png", "5 -o again.png", "6 -o six.png"}) {
+        Outcome r = Tool(std::string("render random.bca --seconds 20 --window --seed ") + run);
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_GT(ReadBack("five.png").size(), 4u);
+    EXPECT_EQ(sandbox_.ReadFile("work/five.png"), sandbox_.ReadFile("work/again.png"));
+    EXPECT_NE(sandbox_.ReadFile("work/five.png"), sandbox_.ReadFile("work/six.png"));
+}
+
 constexpr char kBoxes[] =
     "Bac Data\r\nDSP_BMP bg.bmp\r\nMSG_BOX BEEP_OFF IDYESNO Question \"Go on?\"\r\n"
     "IF_IDNO END\r\nDSP_BMP a.bmp\r\nMSG_BOX BEEP_OFF IDOK Done \"Finished\"\r\nEND\r\n";
@@ -170,6 +248,16 @@ TEST_F(RenderAndCheck, ABoxThatNothingAnswersEndsTheRender) {
         EXPECT_NE(r.err.find(std::string("a message box ") + box + " is up"), std::string::npos)
             << r.err;
     }
+    // A dialog (INP_BOX) too: named, or answered by a key.
+    PutText("input.bac",
+            "Bac Data\r\nDSP_BMP bg.bmp\r\nINP_BOX Folder \"Where to?\" c:\\app\r\nEND\r\n");
+    Outcome r = Tool("render input.bac -o out/input.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("the dialog \"Folder\" is up"), std::string::npos) << r.err;
+    PutText("enter.txt", "wait 300\nkey enter\n");
+    r = Tool("render input.bac -o input.png --events enter.txt");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(sandbox_.Exists("work/input.png"));
     // Nothing is left: no animated PNG and no half-written file.
     std::filesystem::create_directories(Work("out"));
     EXPECT_TRUE(std::filesystem::is_empty(Work("out")));
@@ -231,7 +319,9 @@ TEST_F(RenderAndCheck, CheckNamesEachFaultOfAScriptOnItsLine) {
             "GOTO @A_LABEL_OF_MORE_THAN_20\r\n"  // 14
                 + deep +                         // 15 to 55: the 41st DO on 55
                 loops +                          // 56 to 96
-                "SET_MSG\r\n");                  // 97: the argument is missing
+                "CALL @NOCALL\r\n"               // 97: no such label
+                "IF_INI Key value @NOINI\r\n"    // 98: no such label
+                "SET_MSG\r\n");                  // 99: the argument is missing
     Outcome r = Tool("check --comments faults.bac");
     EXPECT_EQ(r.status, 1) << r.err;
     struct Expected {
@@ -249,7 +339,9 @@ TEST_F(RenderAndCheck, CheckNamesEachFaultOfAScriptOnItsLine) {
         {11, "error: DSP_BMP: the picture \"broken.bmp\" cannot be read"},
         {12, "warning: \"@A_LABEL_OF_MORE_THAN_20\" is longer than 20 characters"},
         {55, "error: DO nested deeper than 40"},
-        {97, "error: SET_MSG (line 97) has no argument"},
+        {97, "error: CALL: the target \"@NOCALL\" names no label"},
+        {98, "error: IF_INI: the target \"@NOINI\" names no label"},
+        {99, "error: SET_MSG (line 99) has no argument"},
     };
     std::istringstream lines(r.out);
     std::string got;
@@ -289,6 +381,18 @@ TEST_F(RenderAndCheck, CheckNamesEachFaultOfAPlayListOnItsLine) {
          }) {
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
     }
+    // The 101st frame and the 21st cel, each on its own line.
+    std::string frames = "Bca Data\r\nNOL_SET bg.bmp\r\nNOL_OFF\r\n";
+    for (int i = 0; i < 101; ++i) frames += "a.bmp\r\n";
+    PutText("frames.bca", frames + "NO_LOOP 1 100\r\n");
+    std::string cels = "Bca Data\r\nNOL_SET bg.bmp\r\nNOL_OF2\r\n";
+    for (int i = 0; i < 21; ++i) cels += "b.bmp\r\n";
+    PutText("cels.bca", cels + "LP_LOOP 100\r\n");
+    r = Tool("check frames.bca cels.bca");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "frames.bca:104: error: more than 100 frames: the load ends here\n"
+              "cels.bca:24: error: more than 20 cels: the load ends here\n");
     PutText("plain.pca", "no header here\r\n");
     r = Tool("check plain.pca");
     EXPECT_EQ(r.status, 1);
