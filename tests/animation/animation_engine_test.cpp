@@ -223,6 +223,18 @@ TEST_F(AnimationTest, ZoomModeDrawsAtTwiceTheSize) {
     EXPECT_EQ(FrameOf(ViewPixel(0, 0)), 1);
     EXPECT_EQ(FrameOf(ViewPixel(31, 0)), 1);
     EXPECT_EQ(FrameOf(ViewPixel(33, 0)), B);
+
+    // A "clr" trail at twice the size, and the whole background put back at twice the
+    // size when the sequence ends.
+    ASSERT_EQ(Load("NOL_SET bg.bmp\r\nNOL_MOV f0.bmp f1.bmp f2.bmp f3.bmp NO_LOOP 1 100 clr 20 10 "
+                   "4 0"),
+              0);
+    Run(450);
+    EXPECT_EQ(FrameOf(ViewPixel(41, 24)), 0);
+    EXPECT_EQ(FrameOf(ViewPixel(87, 24)), 2);
+    EXPECT_EQ(FrameOf(ViewPixel(89, 24)), B);
+    Run(100);
+    for (int x : {41, 87, 95}) EXPECT_EQ(FrameOf(ViewPixel(x, 24)), B) << x;
 }
 
 TEST_F(AnimationTest, TheNextFileReplacesThePlayListAfterItsTime) {
