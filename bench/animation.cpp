@@ -1,6 +1,6 @@
 // The animation engine: one tick on a 640 x 480 picture with a 64 x 64 frame (the frame
-// pasted into CurrentPicture and the same area copied to the screen) beside a memcpy of
-// the same bytes, and an hour of virtual play of a busy play list.
+// pasted into CurrentPicture and the same area copied to the screen) in turn with a
+// memcpy of the same bytes, and an hour of virtual play of a busy play list.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -68,39 +68,30 @@ void Load(const std::string& words) {
     if (LoadPlayList(MainWindow, "", "bench.bca") != 0) std::abort();
 }
 
-double MemcpyNanoseconds(bench::MemcpyBaseline& copy) {
-    constexpr int kRounds = 20000;
-    auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kRounds; ++i) copy();
-    std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    return spent.count() / kRounds;
-}
-
-void BM_MemcpyOfATicksBytes(benchmark::State& state) {
-    bench::MemcpyBaseline copy(kTickBytes, 7);
-    for (auto _ : state) copy();
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTickBytes));
-}
-BENCHMARK(BM_MemcpyOfATicksBytes);
-
 // One TIMERPROC tick of a sequence that goes on for long, at normal size; the counter
-// x_memcpy is the tick's time over a memcpy of the same bytes timed in the same run.
+// x_memcpy is the ticks' time over memcpys of the same bytes, taken in turn with them.
 void BM_AnimationTick(benchmark::State& state) {
     SetUp();
     DisplayMode = 1;
     Load("NOL_SET bg.bmp\r\nNOL_OFF f0.bmp f1.bmp f2.bmp LP_LOOP 30000 1000");
     bench::MemcpyBaseline copy(kTickBytes, 7);
-    double memcpy_ns = MemcpyNanoseconds(copy);
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) TIMERPROC(MainWindow, WM_TIMER, kAnimationTimer, 0);
-    std::chrono::duration<double, std::nano> spent = std::chrono::steady_clock::now() - start;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTickBytes));
-    state.counters["x_memcpy"] =
-        spent.count() / static_cast<double>(state.iterations()) / memcpy_ns;
+    // Ticks by the batch, so that the clock's own cost stays out of a figure of microseconds.
+    constexpr int kTicksAtOnce = 64;
+    bench::Versus(
+        state, "x_memcpy", false,
+        [] {
+            for (int i = 0; i < kTicksAtOnce; ++i)
+                TIMERPROC(MainWindow, WM_TIMER, kAnimationTimer, 0);
+        },
+        [&] {
+            for (int i = 0; i < kTicksAtOnce; ++i) copy();
+        });
+    state.SetBytesProcessed(
+        static_cast<std::int64_t>(state.iterations() * kTicksAtOnce * kTickBytes));
     StopContinuousDisplay(MainWindow, TRUE);
     DeleteCurrentPicture();
 }
-BENCHMARK(BM_AnimationTick);
+BENCHMARK(BM_AnimationTick)->Apply([](auto* b) { bench::Repeated(b); });
 
 // An hour of virtual time: four sequences at 20 to 40 ms a frame (one moving with its
 // wipe, one clearing its trail), short pauses and cels every 25 ms.
