@@ -2,11 +2,8 @@
 // the maker's companion program: each merge-point command it is posted becomes its
 // caption ("764 row=R column=C"), so that the trace shows what the companion was told.
 #include <string>
-#include <vector>
 
-#include "app/main_window.h"
-#include "platform/backends/headless/runner.h"
-#include "win/entry.h"
+#include "tests/programs/program_beside.h"
 #include "win/windows.h"
 
 namespace {
@@ -21,19 +18,8 @@ LRESULT CompanionProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProc(window, message, wparam, lparam);
 }
 
-int CompanionMain(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = CompanionProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "Quoril";
-    RegisterClass(&wc);
-    CreateWindow("Quoril", "", WS_POPUP, 0, 0, 1, 1, 0, 0, instance, nullptr);
-    return MirevoMain(instance, previous, command_line, show);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return win::headless::RunHeadless(std::vector<std::string>(argv + 1, argv + argc),
-                                      CompanionMain);
+    return test::beside::RunBeside(argc, argv, "Quoril", CompanionProc);
 }

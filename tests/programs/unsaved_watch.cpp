@@ -4,10 +4,8 @@
 // caption says what it was told: "refused", then "ended=0" (the session goes on) or
 // "ended=1", so that the trace shows it.
 #include <string>
-#include <vector>
 
-#include "platform/backends/headless/runner.h"
-#include "win/entry.h"
+#include "tests/programs/program_beside.h"
 #include "win/windows.h"
 
 namespace {
@@ -27,18 +25,8 @@ LRESULT EditorProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     return DefWindowProc(window, message, wparam, lparam);
 }
 
-int EditorMain(HINSTANCE instance, HINSTANCE previous, LPCSTR command_line, int show) {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = EditorProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "Editor";
-    RegisterClass(&wc);
-    CreateWindow("Editor", "", WS_POPUP, 0, 0, 1, 1, 0, 0, instance, nullptr);
-    return MirevoMain(instance, previous, command_line, show);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    return win::headless::RunHeadless(std::vector<std::string>(argv + 1, argv + argc), EditorMain);
+    return test::beside::RunBeside(argc, argv, "Editor", EditorProc);
 }
