@@ -122,7 +122,9 @@ void PackStrip(const Surface& pixels, bool last, Strip* strip) {
             result = deflate(&z, flush);
             strip->packed.resize(had + kOutStep - z.avail_out);
         } while (result == Z_OK && z.avail_out == 0);
-        ok = flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+        // Output that filled its room exactly asks once more and hears that nothing is left.
+        bool went_on = result == Z_OK || result == Z_BUF_ERROR;
+        ok = flush == Z_FINISH ? result == Z_STREAM_END : went_on && z.avail_in == 0;
     }
     strip->ok = ok;
     deflateEnd(&z);
