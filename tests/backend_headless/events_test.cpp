@@ -145,6 +145,37 @@ TEST(EventsTest, ALineTooLongIsRefusedWithItsNumber) {
             EXPECT_EQ(error.line, 2);
         }
     }
+    // As many events as the limit are taken, one more is not; nor a file past its size,
+    // whatever it holds (the limits made small here; the usual ones are a million events
+    // and 64 MiB).
+    const EventsLimits small{1000, std::size_t{1} << 20};
+    std::string thousand;
+    for (std::size_t i = 0; i < small.most_events; ++i) thousand += "wait 0\n";
+    struct Limit {
+        std::string text;
+        const char* refusal;  // null when the file is taken
+        int line;
+    };
+    const Limit limits[] = {
+        {thousand + "# the end\n", nullptr, 0},
+        {thousand + "wait 0\n", "more than 1000 events", 1001},
+        {std::string(small.largest_file + 1, '\n'), "the file is longer than 1 MiB",
+         static_cast<int>(small.largest_file) + 1},
+    };
+    for (const Limit& c : limits) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(c.text.data(), 1, c.text.size(), f);
+        std::fclose(f);
+        auto events = ReadEventsFile(path, &error, small);
+        if (!c.refusal) {
+            ASSERT_TRUE(events);
+            EXPECT_EQ(events->size(), small.most_events);
+            continue;
+        }
+        EXPECT_FALSE(events);
+        EXPECT_EQ(error.message, c.refusal);
+        EXPECT_EQ(error.line, c.line);
+    }
     std::remove(path.c_str());
     EXPECT_FALSE(ReadEventsFile("/dev/zero", &error));
     EXPECT_EQ(error.line, 1);

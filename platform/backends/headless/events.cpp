@@ -236,7 +236,8 @@ std::optional<std::vector<Event>> ParseEvents(std::string_view text, EventsError
     return events;
 }
 
-std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, EventsError* error) {
+std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, EventsError* error,
+                                                 EventsLimits limits) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         if (error) *error = EventsError{0, "cannot read the events file"};
@@ -246,9 +247,21 @@ std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, Events
     int line_number = 0;
     std::string line;
     bool first = true, ok = true;
+    std::size_t read = 0;
     char chunk[1 << 16];
     for (;;) {
         std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
+        // A stream that never ends (a pipe fed without end) is refused where it passes the
+        // limits, before it holds more memory than an events file ever needs.
+        read += n;
+        if (read > limits.largest_file) {
+            if (error)
+                *error = EventsError{line_number + 1,
+                                     "the file is longer than " +
+                                         std::to_string(limits.largest_file >> 20) + " MiB"};
+            ok = false;
+            break;
+        }
         std::string_view got(chunk, n);
         if (first && !got.empty()) {
             first = false;
@@ -261,6 +274,13 @@ std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, Events
             if (line.size() > kLongestEventLine || lf != std::string_view::npos) {
                 ok = ParseLine(line, ++line_number, &events, error);
                 line.clear();
+                if (ok && events.size() > limits.most_events) {
+                    if (error)
+                        *error = EventsError{
+                            line_number,
+                            "more than " + std::to_string(limits.most_events) + " events"};
+                    ok = false;
+                }
             }
             got = lf == std::string_view::npos ? std::string_view{} : got.substr(lf + 1);
         }
@@ -273,6 +293,12 @@ std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, Events
         return std::nullopt;
     }
     if (ok) ok = ParseLine(line, ++line_number, &events, error);
+    if (ok && events.size() > limits.most_events) {
+        if (error)
+            *error = EventsError{line_number,
+                                 "more than " + std::to_string(limits.most_events) + " events"};
+        ok = false;
+    }
     if (!ok) return std::nullopt;
     return events;
 }

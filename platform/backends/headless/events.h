@@ -45,10 +45,18 @@ struct EventsError {
 // first unknown or malformed line, returns nothing and sets error.
 // A line longer than kLongestEventLine bytes is refused.
 std::optional<std::vector<Event>> ParseEvents(std::string_view text, EventsError* error);
+// What a file may hold, so that a stream without end is refused instead of filling memory.
+struct EventsLimits {
+    std::size_t most_events = 1000000;
+    std::size_t largest_file = std::size_t{64} << 20;
+};
+
 // The same for a file, read a piece at a time, so that no line past the limit is ever
-// held whole (a device that never ends a line is refused at its first line). An error
-// of line 0 means the file could not be opened.
-std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, EventsError* error);
+// held whole (a device that never ends a line is refused at its first line), and no
+// more events or bytes than the limits allow are taken. An error of line 0 means the
+// file could not be opened.
+std::optional<std::vector<Event>> ReadEventsFile(const std::string& path, EventsError* error,
+                                                 EventsLimits limits = {});
 
 inline constexpr std::size_t kLongestEventLine = 8192;
 
