@@ -17,8 +17,9 @@
 //   ; has: NAME=TEXT    the file holds this text after the run ("\n" as above)
 //   ; gone: NAME        no such file after the run
 //   ; same-time: A B    the two files have the same time after the run
-//   ; with: PROGRAM     the run is of tests/PROGRAM, the program beside windows of the
-//                       tests' own (tests/programs/PROGRAM.cpp), instead of mirevo
+//   ; with: PROGRAM     the run is of tests/PROGRAM (tests/programs/PROGRAM.cpp: the
+//                       program beside windows of the tests' own, or in a session set
+//                       up as the test asks), instead of mirevo
 // A NAME is a path in the run's folder (the start drive); C:\ is "data/mirevo/".
 // In expected lines {ERROR} stands for the script error text, {SCRIPT} for the caption
 // of a running script, {INPUT} for the input box's first caption and {MESSAGE} for the
