@@ -45,6 +45,21 @@ void OnInterrupt(int) {
     interrupted = 1;
 }
 
+// A file of that name that holds something other than a PNG (a picture the presentation
+// reads, reached by a link of that name) is never written over: a render replaces only
+// what a render made.
+bool HoldsOtherThanPng(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    unsigned char first[8] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::size_t n = std::fread(first, 1, sizeof first, f);
+    std::fclose(f);
+    return n != sizeof first || std::memcmp(first, kSignature, sizeof first) != 0;
+}
+
 bool EndsInAnimatedPng(const std::string& path) {
     std::size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return false;
@@ -416,6 +431,21 @@ int RunRender(const win::command_line::Parsed& args) {
     if (!events.empty() && access(events.c_str(), R_OK) != 0) {
         PrintError(events + ": the events file cannot be read");
         return kExitAllFailed;
+    }
+    auto refuse_other = [&](const std::string& path) {
+        PrintError(path + ": holds something other than a PNG; nothing was written over it");
+        return kExitAllFailed;
+    };
+    if (o.animated && HoldsOtherThanPng(o.output)) return refuse_other(o.output);
+    if (!o.animated && std::filesystem::is_directory(o.output, ec)) {
+        for (const auto& entry : std::filesystem::directory_iterator(o.output, ec)) {
+            std::string name = entry.path().filename().string();
+            bool frame_name = name.size() == 10 && name.substr(6) == ".png" &&
+                              name.find_first_not_of("0123456789") == 6;
+            if (frame_name && HoldsOtherThanPng(entry.path().string())) {
+                return refuse_other(entry.path().string());
+            }
+        }
     }
     if (o.animated) {
         // A missing folder for the file is made, as for the frames.

@@ -219,6 +219,27 @@ TEST_F(RenderAndCheck, TheSeedMakesARenderRepeatable) {
     EXPECT_NE(sandbox_.ReadFile("work/five.png"), sandbox_.ReadFile("work/six.png"));
 }
 
+// A name that leads to one of the presentation's own pictures (by a link) is not written
+// over, as the animated PNG or as a frame in the folder; a render's own file is replaced.
+TEST_F(RenderAndCheck, AnOutputThatHoldsAnotherKindOfFileIsNotWrittenOver) {
+    PutText("one.bca", "Bca Data\r\nNOL_SET bg.bmp\r\nNOL_OFF a.bmp b.bmp NO_LOOP 1 100\r\n");
+    std::string picture = sandbox_.ReadFile("work/a.bmp");
+    std::filesystem::create_directory(Work("frames"));
+    std::filesystem::create_symlink(Work("a.bmp"), Work("x.png"));
+    std::filesystem::create_symlink(Work("a.bmp"), Work("frames/000002.png"));
+    for (const char* out : {"x.png", "frames"}) {
+        Outcome r = Tool(std::string("render one.bca --seconds 2 -o ") + out);
+        EXPECT_EQ(r.status, 2) << out;
+        EXPECT_NE(r.err.find("holds something other than a PNG"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(sandbox_.ReadFile("work/a.bmp"), picture);
+    EXPECT_FALSE(sandbox_.Exists("work/frames/000001.png"));
+    for (int i = 0; i < 2; ++i) {
+        Outcome r = Tool("render one.bca --seconds 2 -o own.png");
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+}
+
 constexpr char kBoxes[] =
     "Bac Data\r\nDSP_BMP bg.bmp\r\nMSG_BOX BEEP_OFF IDYESNO Question \"Go on?\"\r\n"
     "IF_IDNO END\r\nDSP_BMP a.bmp\r\nMSG_BOX BEEP_OFF IDOK Done \"Finished\"\r\nEND\r\n";
