@@ -101,22 +101,26 @@ void RopRect(const Target& target, const RECT& dest, const Surface* source, int 
     int width = dest.right - dest.left;
     std::size_t n = static_cast<std::size_t>(width) * 3;
     Surface* surface = target.surface;
+    auto source_row = [&](int row) -> const std::uint8_t* {
+        if (!source) return nullptr;
+        return source->Row(source_y + (row - dest.top)) + static_cast<std::size_t>(source_x) * 3;
+    };
+    if (!pattern) {
+        // Most blits: no pattern rows to make.
+        for (int row = dest.top; row < dest.bottom; ++row) {
+            ApplyRow(index, surface->Row(row) + static_cast<std::size_t>(dest.left) * 3,
+                     source_row(row), nullptr, n);
+        }
+        Touch(target, dest);
+        return;
+    }
     // The pattern repeats every 8 rows: each of its rows is spread out once.
     std::vector<std::uint8_t> pattern_rows[8];
     for (int row = dest.top; row < dest.bottom; ++row) {
-        std::uint8_t* d = surface->Row(row) + static_cast<std::size_t>(dest.left) * 3;
-        const std::uint8_t* s = nullptr;
-        if (source) {
-            s = source->Row(source_y + (row - dest.top)) + static_cast<std::size_t>(source_x) * 3;
-        }
-        const std::uint8_t* p = nullptr;
-        if (pattern) {
-            std::vector<std::uint8_t>& pattern_row = pattern_rows[(row - dest.top) % 8];
-            if (row - dest.top < 8)
-                PatternRow(target, *pattern, dest.left, row, width, &pattern_row);
-            p = pattern_row.data();
-        }
-        ApplyRow(index, d, s, p, n);
+        std::vector<std::uint8_t>& pattern_row = pattern_rows[(row - dest.top) % 8];
+        if (row - dest.top < 8) PatternRow(target, *pattern, dest.left, row, width, &pattern_row);
+        ApplyRow(index, surface->Row(row) + static_cast<std::size_t>(dest.left) * 3,
+                 source_row(row), pattern_row.data(), n);
     }
     Touch(target, dest);
 }
