@@ -313,17 +313,49 @@ namespace {
     }
     return k;
 }
+
+// Sixteen bytes from low and sixteen from high, as one 32-byte value.
+[[gnu::target("avx2")]] __m256i Lanes(const std::uint8_t* low, const std::uint8_t* high) {
+    return _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low)),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(high)));
+}
+
+// The same sixteen pixels at a time, as three 32-byte stores: where the output stays in
+// the cache, the number of stores is what limits a zoom.
+[[gnu::target("avx2")]] int Zoom2Avx2(const std::uint8_t* q, std::uint8_t* o, int count) {
+    // Eight pixels make 48 output bytes, three lanes of 16 from loads at 0, 7 and 15.
+    const __m128i at0 = _mm_setr_epi8(0, 1, 2, 0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8, 6);
+    const __m128i at7 = _mm_setr_epi8(0, 1, 2, 3, 4, 2, 3, 4, 5, 6, 7, 5, 6, 7, 8, 9);
+    const __m128i at15 = _mm_setr_epi8(2, 0, 1, 2, 3, 4, 5, 3, 4, 5, 6, 7, 8, 6, 7, 8);
+    const __m256i first = _mm256_setr_m128i(at0, at7);
+    const __m256i second = _mm256_setr_m128i(at15, at0);
+    const __m256i third = _mm256_setr_m128i(at7, at15);
+    int k = 0;
+    // The last load reads 55 bytes into a group of 48: three more pixels must follow.
+    for (; k + 19 <= count; k += 16, q += 48, o += 96) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o),
+                            _mm256_shuffle_epi8(Lanes(q, q + 7), first));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 32),
+                            _mm256_shuffle_epi8(Lanes(q + 15, q + 24), second));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 64),
+                            _mm256_shuffle_epi8(Lanes(q + 31, q + 39), third));
+    }
+    return k;
+}
 #endif
 
 int Zoom2Wide(const std::uint8_t* q, std::uint8_t* o, int count) {
+    int done = 0;
 #if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
     static const bool shuffles = __builtin_cpu_supports("ssse3");
-    if (shuffles) return Zoom2Shuffled(q, o, count);
+    if (wide) done = Zoom2Avx2(q, o, count);
+    if (shuffles) done += Zoom2Shuffled(q + 3 * done, o + 6 * done, count - done);
 #endif
     (void)q;
     (void)o;
     (void)count;
-    return 0;
+    return done;
 }
 
 }  // namespace
