@@ -1,5 +1,6 @@
 // The events file: what each line means, and the line number of the first bad one.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -130,7 +131,8 @@ TEST(EventsTest, ALineTooLongIsRefusedWithItsNumber) {
     EXPECT_EQ(error.line, 3);
     EXPECT_EQ(error.message, "the line is longer than 8192 bytes");
 
-    std::string path = testing::TempDir() + "events-long.txt";
+    // Of this process alone: the sanitizer build's tests may run beside these.
+    std::string path = testing::TempDir() + "events-long-" + std::to_string(getpid()) + ".txt";
     for (const std::string& text : {"wait 1\n" + fits + "\nwait 2", "wait 1\n" + long_line}) {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), f);

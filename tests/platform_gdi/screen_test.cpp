@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include "tests/platform_gdi/gdi_test_support.h"
@@ -114,7 +115,7 @@ TEST_F(ScreenTest, PngKeepsEveryPixel) {
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) s.SetPixel(x, y, RGB(x * 50, y * 100, 7 + x + y));
     }
-    std::string path = testing::TempDir() + "/gdi_png_test.png";
+    std::string path = testing::TempDir() + "/gdi_png_test_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(win::gdi::WritePng(path, s));
     win::gdi::Surface back;
     ASSERT_TRUE(win::gdi::ReadPng(path, &back));
@@ -133,9 +134,10 @@ TEST_F(ScreenTest, FastPngKeepsEveryPixelInEveryReader) {
     struct Case {
         int width, height;
     };
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "gdi_fast_png";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A folder of this run's own: the sanitizer build's tests may run beside these.
+    std::string made = testing::TempDir() + "/gdi_fast_png_XXXXXX";
+    ASSERT_TRUE(mkdtemp(made.data()));
+    std::filesystem::path dir = made;
     for (Case c : {Case{1, 1}, Case{37, 5}, Case{1024, 768}, Case{1500, 301}}) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         win::gdi::Surface s(c.width, c.height);
