@@ -207,6 +207,13 @@ std::string Output(const std::string& command) {
     return out;
 }
 
+// The X id of the first window whose title matches the pattern (xdotool's regular
+// expression), waited for up to the given seconds; empty when none came.
+std::string WindowNamed(const std::string& pattern, int seconds = 10) {
+    return Output("timeout " + std::to_string(seconds) + " xdotool search --sync --name '" +
+                  pattern + "' | head -n 1");
+}
+
 // Runs xdotool with the arguments (a shell's words) at a program in a process of its own;
 // the test fails when it does.
 void XdotoolAtProcess(const std::string& args) {
@@ -550,7 +557,7 @@ TEST_F(SdlWindowTest, TheTestProgramRunsInARealWindow) {
                        "640x480", "--scale", "1", "--trace", trace.string()});
     ASSERT_GT(pid, 0);
     Reaper reaper{pid};
-    std::string wid = Output("timeout 10 xdotool search --sync --name '^Demo' | head -n 1");
+    std::string wid = WindowNamed("^Demo");
     ASSERT_FALSE(wid.empty());
     auto trace_has = [&](const std::string& line) {
         for (int i = 0; i < 100; ++i) {
@@ -607,7 +614,7 @@ TEST_F(SdlWindowTest, AScriptsInputBoxAndMessageWindowTakeHostInput) {
                        trace.string(), script.string()});
     ASSERT_GT(pid, 0);
     Reaper reaper{pid};
-    std::string wid = Output("timeout 10 xdotool search --sync --name '^Ask$' | head -n 1");
+    std::string wid = WindowNamed("^Ask$");
     ASSERT_FALSE(wid.empty());
     XdotoolAtProcess("windowfocus --sync " + wid);
     XdotoolAtProcess("key Delete");
@@ -657,7 +664,7 @@ TEST_F(SdlWindowTest, ADesktopPlayListGoesOnWithAClickOnTheDesktop) {
     ASSERT_GT(pid, 0);
     Reaper reaper{pid};
     // The host window's title is MainWindow's caption, the play list's name.
-    std::string wid = Output("timeout 10 xdotool search --sync --name '^show.bwa$' | head -n 1");
+    std::string wid = WindowNamed("^show.bwa$");
     ASSERT_FALSE(wid.empty());
     std::filesystem::path pictures = home_ / "Pictures";
     // Print Screen, and the picture it wrote: the n-th of the run.
@@ -712,7 +719,7 @@ TEST_F(SdlWindowTest, ShiftArrowsFromTheHostMoveTheMergeOverlay) {
                        "1", (home_ / "base.bmp").string()});
     ASSERT_GT(pid, 0);
     Reaper reaper{pid};
-    std::string wid = Output("timeout 10 xdotool search --sync --name 'base.bmp' | head -n 1");
+    std::string wid = WindowNamed("base.bmp");
     ASSERT_FALSE(wid.empty());
     XdotoolAtProcess("windowfocus --sync " + wid);
     XdotoolAtProcess("key alt+f");
@@ -766,7 +773,7 @@ TEST_F(SdlWindowTest, CtrlF12ChangesTheDiskAnInstallerAsksFor) {
                        script.string()});
     ASSERT_GT(pid, 0);
     Reaper reaper{pid};
-    std::string wid = Output("timeout 10 xdotool search --sync --name '^Disk$' | head -n 1");
+    std::string wid = WindowNamed("^Disk$");
     ASSERT_FALSE(wid.empty());
     XdotoolAtProcess("windowfocus --sync " + wid + " key ctrl+F12");
     usleep(200 * 1000);
@@ -800,8 +807,7 @@ TEST_F(SdlWindowTest, ARestartOpensTheProgramAgainOnWhatWinIniNames) {
                        "D:=" + home_.string(), script.string()});
     ASSERT_GT(pid, 0);
     Reaper reaper{pid};
-    std::string wid =
-        Output("timeout 15 xdotool search --sync --name '^after the restart$' | head -n 1");
+    std::string wid = WindowNamed("^after the restart$", 15);
     EXPECT_FALSE(wid.empty());
     kill(pid, SIGTERM);
     WaitForEnd(pid, nullptr);

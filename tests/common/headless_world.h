@@ -17,6 +17,7 @@
 #include "platform/kernel/tasks.h"
 #include "platform/user/user_backend.h"
 #include "support/program_texts.h"
+#include "tests/common/program_texts.h"
 #include "win/windows.h"
 
 namespace test::world {
@@ -57,9 +58,7 @@ inline const std::string& WorkFolder() {
         if (chdir(work.c_str()) != 0) abort();
         win::dos::ResetDosState();
         StartDesktop();
-        Instance = win::tasks::ProgramInstance();
-        LoadString(Instance, 2, Title, sizeof Title);
-        LoadString(Instance, 8, MemoryMessage, sizeof MemoryMessage);
+        LoadProgramTexts();
         return work;
     }();
     return path;

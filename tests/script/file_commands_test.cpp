@@ -26,6 +26,7 @@
 #include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/program_texts.h"
 
 namespace {
 
@@ -44,9 +45,7 @@ class FileCommands : public ::testing::Test {
   protected:
     FileCommands() {
         win::memory::ResetGlobalMemory();
-        Instance = win::tasks::ProgramInstance();
-        LoadString(Instance, 2, Title, sizeof Title);
-        LoadString(Instance, 8, MemoryMessage, sizeof MemoryMessage);
+        test::LoadProgramTexts();
         InitFileTable();
         ResetScriptEngine();
         ResetFileCommands();

@@ -20,6 +20,7 @@
 #include "tests/common/command_host.h"
 #include "tests/common/kernel_sandbox.h"
 #include "tests/common/message_boxes.h"
+#include "tests/common/program_texts.h"
 #include "view/view_window.h"
 
 namespace {
@@ -28,9 +29,7 @@ class ScriptLoad : public ::testing::Test {
   protected:
     ScriptLoad() {
         win::memory::ResetGlobalMemory();
-        Instance = win::tasks::ProgramInstance();
-        LoadString(Instance, 2, Title, sizeof Title);
-        LoadString(Instance, 8, MemoryMessage, sizeof MemoryMessage);
+        test::LoadProgramTexts();
         ToolBarShown = FALSE;
         InitFileTable();
         ResetScriptEngine();
